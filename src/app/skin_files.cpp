@@ -12,7 +12,6 @@ constexpr std::string_view kStyleSheet = R"css(/* lecdl skin 1 */
 QWidget {
   background-color: #f4f6f8;
   color: #1f2a36;
-  font-size: 12px;
 }
 QPushButton {
   background-color: #2f6fa8;
@@ -53,6 +52,15 @@ QHeaderView::section {
 QStatusBar { background-color: #e3e9ef; color: #3d4a57; }
 QMenu { background-color: #ffffff; border: 1px solid #b7c3cf; }
 QMenu::item:selected { background-color: #2f6fa8; color: #ffffff; }
+/* Controls with colours of their own keep them under the skin. */
+QTableView#超级列表框1, QTableView#超级列表框2 {
+  background-color: rgb(192, 192, 192);
+  alternate-background-color: rgb(192, 192, 192);
+  color: #000000;
+}
+QLabel#标签5 { color: rgb(128, 0, 128); }
+QLabel#当前的版本信息 { color: rgb(0, 128, 0); background-color: #ffffff; }
+QPlainTextEdit#编辑框1 { background-color: rgb(236, 236, 236); border: 1px solid #808080; }
 )css";
 
 constexpr std::string_view kLibrary =

@@ -14,6 +14,7 @@
 #include "scrape/series_reader.h"
 #include "text/encoding.h"
 #include "ui/qt_text.h"
+#include "ui/skin.h"
 
 namespace lecdl {
 
@@ -144,6 +145,7 @@ void MainWindow::StopRun() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   controls_.clock->stop();
   StopRun();
+  DetachSkin();
   event->accept();
 }
 

@@ -12,6 +12,7 @@
 #include <QStylePainter>
 
 #include "ui/fonts.h"
+#include "ui/pictures.h"
 #include "ui/report_list.h"
 
 namespace lecdl {
@@ -78,28 +79,6 @@ class WrappingButton : public QPushButton {
     painter.drawText(rect().adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWrapAnywhere, text());
   }
 };
-
-// Our own 88 × 31 badge for 图片框1.
-QPixmap Badge() {
-  QPixmap pixmap(88, 31);
-  pixmap.fill(QColor(240, 240, 240));
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(60, 90, 150), 1));
-  painter.setBrush(QColor(225, 235, 250));
-  painter.drawRoundedRect(QRectF(0.5, 0.5, 87, 30), 5, 5);
-  painter.setBrush(QColor(60, 90, 150));
-  painter.setPen(Qt::NoPen);
-  const QPointF play[] = {{9, 8}, {9, 23}, {22, 15.5}};
-  painter.drawPolygon(play, 3);
-  QFont font;
-  font.setPixelSize(13);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(QColor(40, 60, 110));
-  painter.drawText(QRect(26, 0, 60, 31), Qt::AlignCenter, QStringLiteral("lecdl"));
-  return pixmap;
-}
 
 const std::vector<ListColumn>& EpisodeColumns() {
   static const std::vector<ListColumn> columns = {

@@ -2,17 +2,16 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <system_error>
 
 #include "app/hosts.h"
 #include "app/ini_file.h"
 #include "app/version.h"
 #include "download/download_engine.h"
-#include "ui/main_window.h"
+#include "ui/start_up.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -34,30 +33,20 @@ int main(int argc, char** argv) {
                                                  : lecdl::DefaultSettingsPath();
   const lecdl::IniFile settings = lecdl::IniFile::Load(settingsPath);
 
-  // The one engine, for the program's life; its destruction stops a transfer still running.
-  lecdl::DownloadEngine engine;
+  // The one engine, for the program's life, created empty.
+  auto engine = std::make_unique<lecdl::DownloadEngine>();
 
-  lecdl::MainWindowOptions options;
-  options.hosts = lecdl::ReadHosts(settings);
-  options.settingsPath = settingsPath;
+  lecdl::StartUpOptions options;
+  options.window.hosts = lecdl::ReadHosts(settings);
+  options.window.settingsPath = settingsPath;
+  std::error_code error;
+  options.workDir = std::filesystem::current_path(error);
 
-  int code = 0;
   bool leftBehind = false;
-  {
-    lecdl::MainWindow window(engine, options);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      window.move(screen->availableGeometry().center() - window.rect().center());
-    }
-    window.show();
-    code = QApplication::exec();
-    leftBehind = window.LeftOperationBehind();
+  if (std::unique_ptr<lecdl::MainWindow> window = lecdl::StartWindows(*engine, options)) {
+    QApplication::exec();
+    leftBehind = window->LeftOperationBehind();
   }
-  if (leftBehind) {
-    // An operation stuck in a fetch still holds the engine: stop the transfer, then end without
-    // running destructors under its feet.
-    engine.Stop();
-    engine.WaitUntilIdle(std::chrono::seconds(2));
-    std::_Exit(code);
-  }
-  return code;
+  lecdl::ExitCleanup(std::move(engine), leftBehind);
+  return 0;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+// The window sequence of a start: the splash fades in, the skin files are written and the skin
+// applied, the version check runs (its window may come up over the splash), then the main window
+// opens before the splash goes. And the clean-up at the end.
+
+#include <filesystem>
+#include <memory>
+
+#include "download/download_engine.h"
+#include "ui/desktop.h"
+#include "ui/main_window.h"
+
+namespace lecdl {
+
+struct StartUpOptions {
+  MainWindowOptions window;
+  std::filesystem::path workDir;       // where the skin files go: the working directory
+  std::shared_ptr<Desktop> desktop;    // dialogs and the browser; the real ones when empty
+  int splashFadeStepMs = 10;
+};
+
+// Runs the sequence. Returns the main window, shown, or none when start-up ends (an update chosen
+// or one that may not be skipped). `engine` must outlive the window.
+std::unique_ptr<MainWindow> StartWindows(DownloadEngine& engine, const StartUpOptions& options);
+
+// The end of the program: stops a transfer still running within the engine's grace time and
+// destroys the engine. `leftBehind` is the main window's LeftOperationBehind(): an operation stuck
+// in a fetch still holds the engine, so the program then ends at once, without destructors.
+void ExitCleanup(std::unique_ptr<DownloadEngine> engine, bool leftBehind);
+
+}  // namespace lecdl

@@ -1,0 +1,234 @@
+// The start of the program: the splash fade, the skin, the version check and its window against
+// the demo site's update source, and the main window that opens when start-up goes on.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/skin_files.h"
+#include "download/download_engine.h"
+#include "site_server.h"
+#include "support/temp_dir.h"
+#include "test_desktop.h"
+#include "ui/fade.h"
+#include "ui/skin.h"
+#include "ui/start_up.h"
+#include "ui/update_window.h"
+
+using namespace lecdl;
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The offscreen platform keeps the opacity without drawing it, and says so at every fade step.
+QtMessageHandler qtHandler = nullptr;
+void QuietAboutOpacity(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("support setting window opacity"))) return;
+  qtHandler(type, context, message);
+}
+
+QWidget* TopLevel(const char* objectName) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QLatin1String(objectName) && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class StartUpTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qtHandler = qInstallMessageHandler(QuietAboutOpacity); }
+
+  void cleanup() {
+    DetachSkin();
+    window_.reset();
+    engine_.reset();
+    server_.reset();
+    desktop_.reset();
+  }
+
+  void splashFadeEndsAt253() {
+    QWidget window;
+    std::vector<int> seen;
+    QElapsedTimer clock;
+    clock.start();
+    FadeIn(window, 10, [&](int alpha) { seen.push_back(alpha); });
+    QVERIFY(clock.elapsed() >= 850);
+    QCOMPARE(seen.size(), size_t{85});
+    QCOMPARE(seen.front(), 1);
+    QCOMPARE(seen[1], 4);
+    QCOMPARE(seen.back(), 253);
+    QVERIFY(window.isVisible());
+    QCOMPARE(qRound(window.windowOpacity() * 255), 253);
+
+    seen.clear();
+    FadeOut(window, 0, [&](int alpha) { seen.push_back(alpha); });
+    QCOMPARE(seen.size(), size_t{85});
+    QCOMPARE(seen.front(), 254);
+    QCOMPARE(seen.back(), 2);
+    QVERIFY(window.isVisible());  // the caller closes it
+  }
+
+  void skinAppliesOursAndKeepsNamedColours() {
+    test::TempDir dir;
+    PrepareSkinFiles(dir.Path(), true);
+    QVERIFY(AttachSkin(dir.Path()));
+    QCOMPARE(qApp->styleSheet(), QString::fromUtf8(SkinStyleSheet().data(), SkinStyleSheet().size()));
+    QLabel usage;
+    usage.setObjectName(U("标签5"));
+    usage.ensurePolished();
+    QCOMPARE(usage.palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    DetachSkin();
+    QVERIFY(qApp->styleSheet().isEmpty());
+
+    // A library that is not ours applies nothing.
+    test::WriteAll(dir.Path() / "SkinH_EL.dll", "MZ something else");
+    QVERIFY(!AttachSkin(dir.Path()));
+    QVERIFY(qApp->styleSheet().isEmpty());
+  }
+
+  void sameVersionOpensMainWindowWithoutNotice() {
+    Serve("190", false);
+    bool noticeSeen = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] { noticeSeen = noticeSeen || TopLevel("UpdateWindow") != nullptr; });
+    watch.start(5);
+    QVERIFY(Start());
+    QVERIFY(!noticeSeen);
+    QVERIFY(window_->isVisible());
+    QVERIFY(TopLevel("SplashWindow") == nullptr);
+    // The skin files went to the working directory and the skin is on.
+    QVERIFY(std::filesystem::exists(work_.Path() / "SkinH_EL.dll"));
+    QCOMPARE(test::ReadAll(work_.Path() / "Skin" / "1.she"), SkinStyleSheet());
+    QVERIFY(!qApp->styleSheet().isEmpty());
+  }
+
+  void unreachableUpdateSourceIsNoUpdate() {
+    Serve("190", false);
+    hosts_.update = "127.0.0.1:1";
+    QVERIFY(Start());
+    QVERIFY(window_->isVisible());
+  }
+
+  void optionalUpdateSkipGoesOn() {
+    Serve("191", false);
+    WhenNoticeReady([this](QWidget* notice) {
+      QCOMPARE(Find<QLabel>(notice, "当前的版本信息")->text(), U("当前软件版本号: 190--------------最新版本号: 191"));
+      QCOMPARE(Find<QPlainTextEdit>(notice, "编辑框1")->toPlainText().remove(QLatin1Char('\r')),
+               U("版本 191 的更新内容：\n下载更稳定，   断点续传更可靠。\n界面与搜索的小改进。\n"));
+      // Flush right, 30 pixels above the bottom of the screen.
+      const QRect screen = QGuiApplication::primaryScreen()->geometry();
+      QCOMPARE(notice->geometry(), QRect(screen.right() + 1 - 345, screen.bottom() + 1 - 268 - 30, 345, 268));
+      QCOMPARE(qRound(notice->windowOpacity() * 255), 253);
+      Find<QPushButton>(notice, "图形按钮1")->click();
+    });
+    QVERIFY(Start());
+    QVERIFY(noticeHandled_);
+    QVERIFY(desktop_->messages.empty());
+    QVERIFY(desktop_->opened.empty());
+  }
+
+  void mandatoryUpdateCancelKeepsSkipDisabled() {
+    Serve("191", true);
+    desktop_->answerOk = false;
+    WhenNoticeReady([this](QWidget* notice) {
+      auto* skip = Find<QPushButton>(notice, "图形按钮1");
+      skip->click();
+      QCOMPARE(desktop_->messages.size(), size_t{1});
+      QCOMPARE(desktop_->messages[0].text,
+               U("本次更新为关键性更新，不可跳过必须下载新版本使用！点击确定后软件将关闭！"));
+      QCOMPARE(desktop_->messages[0].caption, U("提示"));
+      QVERIFY(desktop_->messages[0].withCancel);
+      QVERIFY(!skip->isEnabled());
+      QVERIFY(notice->isVisible());
+      // Only the download is left: it opens the page and ends the start.
+      Find<QPushButton>(notice, "立即下载最新版")->click();
+    });
+    QVERIFY(!Start());
+    QVERIFY(noticeHandled_);
+    QCOMPARE(desktop_->opened.size(), size_t{1});
+    QCOMPARE(desktop_->opened[0].toString(), QStringLiteral("http://%1/update/lecdl-191.html").arg(
+                                                 QString::fromStdString(server_->HostPort())));
+  }
+
+  void mandatoryUpdateOkEnds() {
+    Serve("191", true);
+    WhenNoticeReady([](QWidget* notice) { Find<QPushButton>(notice, "图形按钮1")->click(); });
+    QVERIFY(!Start());
+    QVERIFY(noticeHandled_);
+    QCOMPARE(desktop_->messages.size(), size_t{1});
+    QVERIFY(desktop_->opened.empty());
+    QVERIFY(TopLevel("SplashWindow") == nullptr);
+    QVERIFY(TopLevel("UpdateWindow") == nullptr);
+  }
+
+ private:
+  void Serve(const char* version, bool mandatory) {
+    demo::SiteOptions site;
+    site.port = 0;
+    site.announce_version = version;
+    site.update_mandatory = mandatory;
+    server_ = std::make_unique<demo::SiteServer>(site);
+    hosts_ = Hosts{};
+    hosts_.site = hosts_.video = hosts_.stats = hosts_.status = hosts_.update = server_->HostPort();
+    desktop_ = std::make_shared<test::TestDesktop>();
+    noticeHandled_ = false;
+  }
+
+  // Runs the start-up sequence; true when the main window opened.
+  bool Start() {
+    engine_ = std::make_unique<DownloadEngine>();
+    StartUpOptions options;
+    options.window.hosts = hosts_;
+    options.workDir = work_.Path();
+    options.desktop = desktop_;
+    options.splashFadeStepMs = 1;
+    window_ = StartWindows(*engine_, options);
+    return window_ != nullptr;
+  }
+
+  // Acts on the update window once it has faded in and takes input.
+  void WhenNoticeReady(std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll, act = std::move(act)] {
+      QWidget* notice = TopLevel("UpdateWindow");
+      if (notice == nullptr || !notice->isEnabled()) return;
+      poll->stop();
+      poll->deleteLater();
+      noticeHandled_ = true;
+      act(notice);
+    });
+    poll->start(10);
+  }
+
+  template <typename W>
+  static W* Find(QWidget* parent, const char* name) {
+    W* widget = parent->findChild<W*>(U(name));
+    if (widget == nullptr) qFatal("no control %s", name);
+    return widget;
+  }
+
+  test::TempDir work_;
+  Hosts hosts_;
+  std::unique_ptr<demo::SiteServer> server_;
+  std::shared_ptr<test::TestDesktop> desktop_;
+  std::unique_ptr<DownloadEngine> engine_;
+  std::unique_ptr<MainWindow> window_;
+  bool noticeHandled_ = false;
+};
+
+QTEST_MAIN(StartUpTest)
+#include "start_up_test.moc"
