@@ -15,10 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A crash loses at most this much: the bytes since the last flush are not counted as done.
-// A checkpoint waits for the disk, which stalls the transfer meanwhile: keep them few, and have
+// A crash loses at most this much transfer time: the bytes since the last flush are not counted
+// as done. Counted in time, not bytes, because time is what a crash costs the user, and a
+// checkpoint waits for the disk, which stalls the transfer meanwhile: keep them few, and have
 // the kernel write each finished stretch early so that a checkpoint finds little left to flush.
-constexpr std::int64_t kCheckpointBytes = 256 * 1024 * 1024;
 constexpr auto kCheckpointInterval = std::chrono::seconds(2);
 constexpr std::int64_t kWritebackBytes = 8 * 1024 * 1024;
 
@@ -70,7 +70,6 @@ class FileSink : public BodySink {
     progress_.heldBytes = pos_;
     progress_.totalBytes = total_;
     lastCheckpoint_ = Clock::now();
-    checkpointPos_ = pos_;
     writebackPos_ = pos_;
     if (!WritePartRecord(part_, {url_, total_, offset_})) return Refuse("cannot write the control file");
     return true;
@@ -85,9 +84,7 @@ class FileSink : public BodySink {
       file_.StartWriteback(writebackPos_, pos_ - writebackPos_);
       writebackPos_ = pos_;
     }
-    if (pos_ - checkpointPos_ >= kCheckpointBytes || Clock::now() - lastCheckpoint_ >= kCheckpointInterval) {
-      Checkpoint();
-    }
+    if (Clock::now() - lastCheckpoint_ >= kCheckpointInterval) Checkpoint();
     return true;
   }
 
@@ -96,7 +93,6 @@ class FileSink : public BodySink {
     if (!file_.IsOpen()) return;
     // Without a known size there is no resuming: a range could not be checked against anything.
     if (file_.Sync() && total_ >= 0 && WritePartRecord(part_, {url_, total_, pos_})) offset_ = pos_;
-    checkpointPos_ = pos_;
     lastCheckpoint_ = Clock::now();
   }
 
@@ -129,7 +125,6 @@ class FileSink : public BodySink {
   std::int64_t offset_ = 0;
   std::int64_t total_ = -1;
   std::int64_t pos_ = 0;
-  std::int64_t checkpointPos_ = 0;
   std::int64_t writebackPos_ = 0;
   Clock::time_point lastCheckpoint_ = Clock::now();
   bool sizeChanged_ = false;

@@ -42,11 +42,13 @@ bool TargetFile::WriteAt(std::int64_t offset, const char* data, size_t size) {
 bool TargetFile::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
 
 void TargetFile::StartWriteback(std::int64_t offset, std::int64_t size) {
-  // Only asks the kernel to start writing; a later Sync then has little left to wait for.
-  if (fd_ >= 0 && size > 0) (void)::sync_file_range(fd_, offset, size, SYNC_FILE_RANGE_WRITE);
+  if (fd_ < 0 || size <= 0) return;
+  if (!writeback_) writeback_ = std::make_unique<WritebackQueue>(fd_);
+  writeback_->Add(offset, size);
 }
 
 void TargetFile::Close() {
+  writeback_.reset();  // its thread uses the descriptor
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }

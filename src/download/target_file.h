@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "download/writeback_queue.h"
 
 namespace lecdl {
 
@@ -23,12 +26,13 @@ class TargetFile {
   bool Resize(std::int64_t size);
   bool WriteAt(std::int64_t offset, const char* data, size_t size);
   bool Sync();
-  // Starts writing a range to the disk without waiting for it.
+  // Starts writing a range to the disk, from a thread of its own: returns at once.
   void StartWriteback(std::int64_t offset, std::int64_t size);
   void Close();
 
  private:
   int fd_ = -1;
+  std::unique_ptr<WritebackQueue> writeback_;  // made on the first StartWriteback
 };
 
 }  // namespace lecdl
