@@ -21,7 +21,9 @@ lecdl list "http://$host/serie_400012000.shtml" --range 3-5
 lecdl search 导论 --field title
 
 # With a display, the desktop window opens against the same demo site; closing it ends the demo.
+# It runs in the temp dir, where it writes its skin files (the working directory).
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/bin/lecdl-qt ]; then
   echo "\$ lecdl-qt --config $work/ini.ini"
-  build/bin/lecdl-qt --config "$work/ini.ini"
+  qt=$(pwd)/build/bin/lecdl-qt
+  (cd "$work" && "$qt" --config ini.ini)
 fi

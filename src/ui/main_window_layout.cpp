@@ -118,6 +118,7 @@ MainWindowControls BuildMainWindowControls(QMainWindow* window, const std::strin
   Text(g1, "标签3", 8, 20, 104, 16, U("视频目录地址"))->setFont(hei);
   f.texts[TextBox::SeriesAddress] = Edit(g1, "编辑框3", 117, 15, 275, 24);
   f.texts[TextBox::SeriesAddress]->setText(QStringLiteral("http://") + site + QStringLiteral("/serie_400050557.shtml"));
+  f.texts[TextBox::SeriesAddress]->setCursorPosition(0);  // the host, not the tail, shows first
   Text(g1, "标签4", 8, 41, 320, 19, U("举例：") + QStringLiteral("http://") + site + QStringLiteral("/serie_400004700.shtml "));
   c.readSeries = Button(g1, "按钮7", 13, 64, 115, 24, "获取地址");
   c.downloadChecked = Button(g1, "按钮11", 144, 64, 128, 24, "下载选中");
