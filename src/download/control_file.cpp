@@ -65,6 +65,13 @@ std::optional<PartRecord> ReadPartRecord(const std::filesystem::path& partPath) 
       if (!n) return std::nullopt;
       record.total = *n;
       haveTotal = true;
+    } else if (key == "missing") {
+      const size_t dash = value.find('-');
+      const auto from = ParseInt(value.substr(0, dash));
+      const auto to = dash == std::string_view::npos ? std::nullopt : ParseInt(value.substr(dash + 1));
+      if (!from || !to || *from < 0 || *to <= *from) return std::nullopt;
+      if (!record.missing.empty() && *from < record.missing.back().to) return std::nullopt;
+      record.missing.push_back({*from, *to});
     } else if (key == "done") {
       const auto n = ParseInt(value);
       if (!n || *n < 0) return std::nullopt;
@@ -73,12 +80,17 @@ std::optional<PartRecord> ReadPartRecord(const std::filesystem::path& partPath) 
     }
   }
   if (!haveUrl || !haveTotal || !haveDone) return std::nullopt;
+  if (!record.missing.empty() &&
+      (record.missing.front().from < record.done || record.total < 0 || record.missing.back().to > record.total)) {
+    return std::nullopt;
+  }
   return record;
 }
 
 bool WritePartRecord(const std::filesystem::path& partPath, const PartRecord& record) {
   std::ostringstream text;
   text << kMagic << "\nurl=" << record.url << "\ntotal=" << record.total << "\ndone=" << record.done << "\n";
+  for (const ByteSpan& span : record.missing) text << "missing=" << span.from << "-" << span.to << "\n";
   std::filesystem::path temp = partPath;
   temp += ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

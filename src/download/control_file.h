@@ -8,13 +8,26 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lecdl {
+
+// A stretch [from, to) of the resource, in bytes.
+struct ByteSpan {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  bool operator==(const ByteSpan&) const = default;
+};
 
 struct PartRecord {
   std::string url;
   std::int64_t total = -1;  // -1: the server did not say
-  std::int64_t done = 0;
+  std::int64_t done = 0;    // leading bytes on disk
+  // A download over several connections: the stretches still missing, in order, each after
+  // `done`. Empty for one connection (everything after `done` is missing). Readers that know
+  // nothing of them still resume correctly from `done`.
+  std::vector<ByteSpan> missing;
 };
 
 std::filesystem::path PartPathFor(const std::filesystem::path& target);

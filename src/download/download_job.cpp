@@ -1,12 +1,15 @@
 #include "download/download_job.h"
 
 #include <chrono>
+#include <optional>
+#include <vector>
 #include <string>
 #include <system_error>
 
 #include "download/control_file.h"
 #include "download/http_attempt.h"
 #include "download/retry_pause.h"
+#include "download/segmented_job.h"
 #include "download/target_file.h"
 
 namespace lecdl {
@@ -71,7 +74,7 @@ class FileSink : public BodySink {
     progress_.totalBytes = total_;
     lastCheckpoint_ = Clock::now();
     writebackPos_ = pos_;
-    if (!WritePartRecord(part_, {url_, total_, offset_})) return Refuse("cannot write the control file");
+    if (!WritePartRecord(part_, {url_, total_, offset_, {}})) return Refuse("cannot write the control file");
     return true;
   }
 
@@ -92,7 +95,7 @@ class FileSink : public BodySink {
   void Checkpoint() {
     if (!file_.IsOpen()) return;
     // Without a known size there is no resuming: a range could not be checked against anything.
-    if (file_.Sync() && total_ >= 0 && WritePartRecord(part_, {url_, total_, pos_})) offset_ = pos_;
+    if (file_.Sync() && total_ >= 0 && WritePartRecord(part_, {url_, total_, pos_, {}})) offset_ = pos_;
     lastCheckpoint_ = Clock::now();
   }
 
@@ -134,12 +137,14 @@ class FileSink : public BodySink {
 // Only learns the size: the body of a HEAD is empty.
 class HeadSink : public BodySink {
  public:
+  bool OnData(const char*, size_t) override { return true; }
   bool OnHead(const ResponseHead& head) override {
     length = head.contentLength;
+    acceptsRanges = head.acceptsRanges;
     return true;
   }
-  bool OnData(const char*, size_t) override { return true; }
   std::int64_t length = -1;
+  bool acceptsRanges = false;
 };
 
 // A target that carries our origin mark, has no control file and the server's size is done.
@@ -148,8 +153,29 @@ bool AlreadyComplete(const TaskParam& param, const std::string& url, JobContext&
   const std::int64_t size = FileSize(param.target);
   if (size < 0 || ReadOrigin(param.target) != url) return false;
   HeadSink sink;
-  const AttemptResult result = RunAttempt(context.multi, {url, 0, true}, param, sink, *context.stop);
+  const AttemptResult result = RunAttempt(context.multi, {.url = url, .headOnly = true}, param, sink, *context.stop);
   return result.end == AttemptEnd::Complete && sink.length == size;
+}
+
+// Where a download over several connections starts, when it may: the stretches the control file
+// lists, or the whole resource when the server says it serves ranges and it is large enough.
+std::optional<std::vector<ByteSpan>> SegmentedStart(const TaskParam& param, const std::string& url,
+                                                   const std::optional<PartRecord>& record, std::int64_t& total,
+                                                   JobContext& context) {
+  if (param.connections <= 1) return std::nullopt;
+  if (record && record->url == url && record->total >= 0 && FileSize(param.target) == record->total) {
+    total = record->total;
+    if (!record->missing.empty()) return record->missing;
+    if (record->done < record->total) return std::vector<ByteSpan>{{record->done, record->total}};
+    return std::nullopt;
+  }
+  HeadSink sink;
+  const AttemptResult probe = RunAttempt(context.multi, {.url = url, .headOnly = true}, param, sink, *context.stop);
+  if (probe.end != AttemptEnd::Complete || !sink.acceptsRanges || sink.length < 2 * kMinPieceBytes) {
+    return std::nullopt;
+  }
+  total = sink.length;
+  return std::vector<ByteSpan>{{0, total}};
 }
 
 TaskOutcome Ended(TaskState state, const TaskParam& param, long status, std::string message, std::int64_t total) {
@@ -168,19 +194,25 @@ TaskOutcome RunDownloadJob(const TaskParam& param, const std::string& url, JobCo
 
   FileSink sink(param, url, *context.progress);
   const auto record = ReadPartRecord(PartPathFor(param.target));
-  if (record && record->url == url && record->total >= 0 && record->done <= record->total &&
-      FileSize(param.target) == record->total) {
+  std::int64_t total = -1;
+  if (const auto missing = SegmentedStart(param, url, record, total, context)) {
+    SegmentedResult segmented = RunSegmentedJob(param, url, total, *missing, context);
+    if (segmented.end == SegmentedEnd::Done) return segmented.outcome;
+    // The server would not serve the ranges as asked: one connection, from the start.
+  } else if (record && record->url == url && record->total >= 0 && record->done <= record->total &&
+             FileSize(param.target) == record->total) {
     sink.ResumeFrom(record->done, record->total);
   }
+  if (context.stop->load()) return Ended(TaskState::Stopped, param, 0, "stopped", -1);
 
   int failures = 0;
   bool rangeRefusedOnce = false;
   long lastStatus = 0;
   for (;;) {
-    const AttemptResult result = RunAttempt(context.multi, {url, sink.Offset(), false}, param, sink, *context.stop);
+    const AttemptResult result = RunAttempt(context.multi, {.url = url, .rangeFrom = sink.Offset()}, param, sink, *context.stop);
     if (result.head.status > 0) lastStatus = result.head.status;
     sink.Checkpoint();
-    const std::int64_t total = sink.Total();
+    total = sink.Total();
 
     std::string why = result.message;
     bool retry = false;

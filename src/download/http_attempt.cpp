@@ -13,24 +13,25 @@
 
 namespace lecdl {
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
 
-// Large enough that a fast line costs few write calls; the task's block size only raises it.
-constexpr long kMinBufferBytes = 64 * 1024;
-constexpr long kMaxBufferBytes = 512 * 1024;
-// Longest sleep in the transfer loop; stop requests wake it earlier.
-constexpr long kPollMs = 200;
-
-struct Exchange {
+struct TransferState {
   BodySink* sink = nullptr;
   ResponseHead head;
   bool headDelivered = false;
   bool httpError = false;
   bool sinkRefused = false;
   Clock::time_point lastActivity = Clock::now();
+  std::string range;  // kept for curl
 };
+
+namespace {
+
+// Large enough that a fast line costs few write calls; the task's block size only raises it.
+constexpr long kMinBufferBytes = 64 * 1024;
+constexpr long kMaxBufferBytes = 512 * 1024;
+// Longest sleep in the transfer loop; stop requests wake it earlier.
+constexpr long kPollMs = 200;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -64,7 +65,7 @@ void ParseContentRange(std::string_view value, ResponseHead& head) {
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto& ex = *static_cast<Exchange*>(user);
+  auto& ex = *static_cast<TransferState*>(user);
   const size_t bytes = size * count;
   ex.lastActivity = Clock::now();
   const std::string_view line = Trim(std::string_view(data, bytes));
@@ -85,6 +86,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     if (SameName(name, "Content-Length")) ex.head.contentLength = ParseNumber(value);
     else if (SameName(name, "Content-Range")) ParseContentRange(value, ex.head);
     else if (SameName(name, "Retry-After")) ex.head.retryAfterSeconds = ParseRetryAfter(value);
+    else if (SameName(name, "Accept-Ranges")) ex.head.acceptsRanges = SameName(value, "bytes");
     return bytes;
   }
   // End of a header block: interim (1xx) and redirect blocks are followed by another.
@@ -104,7 +106,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto& ex = *static_cast<Exchange*>(user);
+  auto& ex = *static_cast<TransferState*>(user);
   const size_t bytes = size * count;
   ex.lastActivity = Clock::now();
   if (!ex.headDelivered || !ex.sink->OnData(data, bytes)) {
@@ -114,11 +116,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-
-void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, Exchange& ex) {
+void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, TransferState& ex) {
   curl_easy_setopt(h, CURLOPT_URL, plan.url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -134,8 +132,10 @@ void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, Exchang
   }
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, std::clamp(param.blockSize, kMinBufferBytes, kMaxBufferBytes));
   if (plan.headOnly) curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-  const std::string range = std::to_string(plan.rangeFrom) + "-";
-  if (plan.rangeFrom > 0) curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());  // copied by curl
+  if (plan.rangeFrom > 0 || plan.rangeTo >= 0) {
+    ex.range = std::to_string(plan.rangeFrom) + "-" + (plan.rangeTo >= 0 ? std::to_string(plan.rangeTo) : "");
+    curl_easy_setopt(h, CURLOPT_RANGE, ex.range.c_str());
+  }
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -144,39 +144,80 @@ void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, Exchang
 
 }  // namespace
 
+HttpTransfer::HttpTransfer(const AttemptSpec& plan, const TaskParam& param, BodySink& sink)
+    : ex_(std::make_unique<TransferState>()) {
+  ex_->sink = &sink;
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) return;
+  Configure(easy, plan, param, *ex_);
+  easy_ = easy;
+}
+
+HttpTransfer::~HttpTransfer() {
+  if (easy_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(easy_));
+}
+
+Clock::time_point HttpTransfer::LastActivity() const { return ex_->lastActivity; }
+
+AttemptResult HttpTransfer::Result(std::optional<int> curlCode, bool stalled, bool stopped,
+                                   long receiveTimeoutMs) const {
+  const TransferState& ex = *ex_;
+  AttemptResult result;
+  result.head = ex.head;
+  if (stopped) {
+    result.end = AttemptEnd::Stopped;
+    result.message = "stopped";
+  } else if (stalled) {
+    result.end = AttemptEnd::Stalled;
+    result.message = "no data for " + std::to_string(receiveTimeoutMs) + " ms";
+  } else if (ex.httpError) {
+    result.end = AttemptEnd::HttpError;
+    result.message = "HTTP status " + std::to_string(ex.head.status);
+  } else if (ex.sinkRefused) {
+    result.end = AttemptEnd::SinkRefused;
+  } else if (curlCode && *curlCode == CURLE_OK && !ex.headDelivered) {
+    // A final answer that is neither a success nor a redirect curl could follow.
+    result.end = AttemptEnd::HttpError;
+    result.message = "HTTP status " + std::to_string(ex.head.status);
+  } else if (curlCode && *curlCode == CURLE_OK) {
+    result.end = AttemptEnd::Complete;
+  } else {
+    result.end = AttemptEnd::NetError;
+    result.message = curlCode ? curl_easy_strerror(static_cast<CURLcode>(*curlCode)) : "cut short";
+  }
+  return result;
+}
+
 AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam& param, BodySink& sink,
                          const std::atomic<bool>& stop) {
+  HttpTransfer transfer(plan, param, sink);
   AttemptResult result;
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) {
+  CURL* easy = static_cast<CURL*>(transfer.Handle());
+  if (easy == nullptr) {
     result.message = "cannot create a transfer";
     return result;
   }
-  Exchange ex;
-  ex.sink = &sink;
-  Configure(easy.get(), plan, param, ex);
-  if (curl_multi_add_handle(multi, easy.get()) != CURLM_OK) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
     result.message = "cannot start a transfer";
     return result;
   }
 
   const auto stallLimit = std::chrono::milliseconds(std::max(1L, param.receiveTimeoutMs));
-  ex.lastActivity = Clock::now();
-  std::optional<CURLcode> done;
+  std::optional<int> done;
   bool stalled = false, stopped = false;
   while (!done) {
     int running = 0;
     curl_multi_perform(multi, &running);
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy.get()) done = msg->data.result;
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) done = msg->data.result;
     }
     if (done) break;
     if (stop.load()) {
       stopped = true;
       break;
     }
-    const auto idle = Clock::now() - ex.lastActivity;
+    const auto idle = Clock::now() - transfer.LastActivity();
     if (idle >= stallLimit) {
       stalled = true;
       break;
@@ -184,31 +225,8 @@ AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam&
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stallLimit - idle).count();
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, kPollMs)), nullptr);
   }
-  curl_multi_remove_handle(multi, easy.get());
-
-  result.head = ex.head;
-  if (stopped) {
-    result.end = AttemptEnd::Stopped;
-    result.message = "stopped";
-  } else if (stalled) {
-    result.end = AttemptEnd::Stalled;
-    result.message = "no data for " + std::to_string(param.receiveTimeoutMs) + " ms";
-  } else if (ex.httpError) {
-    result.end = AttemptEnd::HttpError;
-    result.message = "HTTP status " + std::to_string(ex.head.status);
-  } else if (ex.sinkRefused) {
-    result.end = AttemptEnd::SinkRefused;
-  } else if (*done == CURLE_OK && !ex.headDelivered) {
-    // A final answer that is neither a success nor a redirect curl could follow.
-    result.end = AttemptEnd::HttpError;
-    result.message = "HTTP status " + std::to_string(ex.head.status);
-  } else if (*done == CURLE_OK) {
-    result.end = AttemptEnd::Complete;
-  } else {
-    result.end = AttemptEnd::NetError;
-    result.message = curl_easy_strerror(*done);
-  }
-  return result;
+  curl_multi_remove_handle(multi, easy);
+  return transfer.Result(done, stalled, stopped, param.receiveTimeoutMs);
 }
 
 }  // namespace lecdl

@@ -4,7 +4,9 @@
 // handle so that a stop request and a silent server both end it at once.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,7 @@ struct ResponseHead {
   std::int64_t rangeStart = -1;  // from Content-Range
   std::int64_t rangeTotal = -1;  // from Content-Range; -1 for "*" or none
   std::optional<long> retryAfterSeconds;
+  bool acceptsRanges = false;  // "Accept-Ranges: bytes"
 };
 
 // Where the body goes. Returning false ends the exchange.
@@ -49,7 +52,31 @@ struct AttemptResult {
 struct AttemptSpec {
   std::string url;
   std::int64_t rangeFrom = 0;  // > 0: ask for the bytes from here on
+  std::int64_t rangeTo = -1;   // >= 0: and up to this byte, inclusive
   bool headOnly = false;
+};
+
+struct TransferState;
+
+// One exchange as an easy handle, for a caller that drives several at once on its multi handle.
+// Not movable: curl keeps a pointer to its state.
+class HttpTransfer {
+ public:
+  HttpTransfer(const AttemptSpec& plan, const TaskParam& param, BodySink& sink);
+  ~HttpTransfer();
+  HttpTransfer(const HttpTransfer&) = delete;
+  HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+  bool Ready() const { return easy_ != nullptr; }
+  void* Handle() const { return easy_; }  // the CURL*
+  // When a header or body byte last arrived (or the exchange started).
+  std::chrono::steady_clock::time_point LastActivity() const;
+  // How it ended: `curlCode` is curl's result once done (none when cut short by a stall or stop).
+  AttemptResult Result(std::optional<int> curlCode, bool stalled, bool stopped, long receiveTimeoutMs) const;
+
+ private:
+  std::unique_ptr<TransferState> ex_;
+  void* easy_ = nullptr;
 };
 
 AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam& param, BodySink& sink,

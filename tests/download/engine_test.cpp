@@ -221,7 +221,7 @@ TEST(DownloadEngine, RestartsFromZeroWhenTheResourceChangedSize) {
   // An earlier run of a resource that was 10 bytes longer then.
   { std::ofstream(target, std::ios::binary) << std::string(kSize + 10, 'x'); }
   ASSERT_TRUE(WritePartRecord(PartPathFor(target), {server.Url("/grown.flv"),
-                                                   static_cast<std::int64_t>(kSize + 10), 5000}));
+                                                   static_cast<std::int64_t>(kSize + 10), 5000, {}}));
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, FastParam(server.Url("/grown.flv"), target));
 
@@ -350,7 +350,7 @@ TEST(DownloadEngine, DestructionStopsWithinTheGraceTimeAndLeavesTheFileMarkedInc
   ServePattern(fast, "/slow.flv", kSize, {});
   TaskParam param = FastParam(fast.Url("/slow.flv"), target);
   EXPECT_EQ(record->url, server.Url("/slow.flv"));
-  ASSERT_TRUE(WritePartRecord(PartPathFor(target), {fast.Url("/slow.flv"), record->total, done}));
+  ASSERT_TRUE(WritePartRecord(PartPathFor(target), {fast.Url("/slow.flv"), record->total, done, {}}));
   DownloadEngine again;
   ASSERT_EQ(RunToEnd(again, param).state, TaskState::Finished);
   ASSERT_EQ(fast.RequestCount(), 1u);
