@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/connections.h"
 #include "app/hosts.h"
 #include "app/ini_file.h"
 #include "app/version.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   lecdl::StartUpOptions options;
   options.window.hosts = lecdl::ReadHosts(settings);
   options.window.settingsPath = settingsPath;
+  options.window.download.task.connections = lecdl::ReadConnections(settings);
   std::error_code error;
   options.workDir = std::filesystem::current_path(error);
 

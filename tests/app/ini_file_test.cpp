@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/connections.h"
 #include "app/hosts.h"
 
 namespace lecdl {
@@ -70,6 +71,21 @@ TEST(Hosts, DefaultsAndOverrides) {
   EXPECT_EQ(hosts.site, "example.org");
   EXPECT_EQ(hosts.video, "127.0.0.1:8765");  // an empty value keeps the default
   EXPECT_EQ(hosts.stats, "s:81");
+}
+
+TEST(Connections, OneUnlessTheSettingNamesAUsableCount) {
+  const std::pair<const char*, int> cases[] = {
+      {"", 1},
+      {"[DOWNLOAD]\nconnections=4\n", 4},
+      {"[DOWNLOAD]\nconnections= 16 \n", 16},
+      {"[DOWNLOAD]\nconnections=17\n", 1},
+      {"[DOWNLOAD]\nconnections=0\n", 1},
+      {"[DOWNLOAD]\nconnections=-2\n", 1},
+      {"[DOWNLOAD]\nconnections=4x\n", 1},
+      {"[DOWNLOAD]\nconnections=\n", 1},
+      {"[OTHER]\nconnections=4\n", 1},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ReadConnections(IniFile(text)), expected) << text;
 }
 
 }  // namespace

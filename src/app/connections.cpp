@@ -1,0 +1,22 @@
+#include "app/connections.h"
+
+#include <charconv>
+
+namespace lecdl {
+
+std::optional<int> ParseConnections(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < 1 || value > kMaxConnections) return std::nullopt;
+  return value;
+}
+
+int ReadConnections(const IniFile& settings) {
+  const auto value = settings.Value("DOWNLOAD", "connections");
+  return value ? ParseConnections(*value).value_or(kDefaultConnections) : kDefaultConnections;
+}
+
+}  // namespace lecdl
