@@ -5,16 +5,20 @@
 # its config, pid and logs in a temp dir, sendfile on) and downloads each of them,
 # round-robin, with:
 #   curl -s -o OUT URL
-#   aria2c -x1 -s1        (one connection, like the others)
-#   aria2c -x4 -s4        (four connections; for information only)
-#   curl, then sync -d    (curl plus the flush to disk that lecdl does; for information only)
-#   $LECDL get URL -o OUT
+#   curl, then sync -d      (curl plus the flush to disk that lecdl does; for information only)
+#   aria2c -x1 -s1          (one connection)
+#   aria2c -x4 -s4 -k1M     (four connections)
+#   $LECDL get URL -o OUT                  (one connection, the default)
+#   $LECDL get --connections 4 URL -o OUT
 # every run under GNU time, the output checked byte for byte (cmp) after each run.
-# Two sizes: SIZE_MB (throughput targets) and SIZE2_MB (so peak memory is seen at two sizes).
+# Cases: SIZE_MB and SIZE2_MB at loopback speed, and CAPPED_MB from a location with
+# `limit_rate RATE` (per connection, as video hosts cap each connection).
 #
-# Prints per tool and size: median wall seconds, MB/s, CPU seconds per GiB, peak RSS, and the
-# throughput ratios lecdl/curl and lecdl/aria2 -x1, with the targets beside them:
-#   lecdl throughput >= 0.9 x curl's      lecdl peak RSS < 30 MB (at every size)
+# Prints per tool and case: median wall seconds, MB/s, CPU seconds per GiB, peak RSS, and the
+# throughput ratios against curl and aria2c, with the targets beside them:
+#   uncapped: lecdl >= 0.95 x curl's throughput, CPU per GiB no more than curl's
+#   capped:   lecdl with 4 connections >= 3.5 x its 1-connection throughput and >= 0.95 x aria2c -x4
+#   every case: lecdl peak RSS < 30 MB
 #
 # Needs (installs nothing): nginx (Debian: nginx-light), curl, aria2c (aria2),
 # GNU time at /usr/bin/time (time), cmp (diffutils).
@@ -24,7 +28,10 @@
 # Environment (all optional):
 #   SIZE_MB=1024          main file size, MiB
 #   SIZE2_MB=64           second file size, MiB (0: skip)
-#   RUNS=3                measured rounds (each round runs every tool once)
+#   RUNS=3                measured rounds of the uncapped cases (each round runs every tool once)
+#   CAPPED_MB=256         file size of the capped case, MiB (0: skip the case)
+#   CAPPED_RUNS=2         measured rounds of the capped case (a round takes about 40 s at 25m)
+#   RATE=25m              nginx limit_rate of the capped case
 #   LECDL=build/bin/lecdl
 #   BENCH_PARENT=dir      where the temp dir is made (default $TMPDIR or /tmp); must be a disk,
 #                         not a tmpfs
@@ -34,7 +41,7 @@
 # Figures: MB = 10^6 bytes. Wall is read from the system clock around each run (finer than
 # GNU time's %e, which is also recorded); CPU is user+sys (%U+%S) of the command and the
 # processes it waited for; peak RSS is %M, the largest single process. Each cell is the
-# median of RUNS runs. A ratio above 1 means lecdl is faster. None of the tools syncs except
+# median of its rounds. A ratio above 1 means lecdl is faster. None of the tools syncs except
 # lecdl, which flushes its file as it goes (that is what makes its downloads resumable).
 # Exit status: 0 when every run completed byte-exact, 1 otherwise (targets only printed).
 set -u -o pipefail
@@ -42,6 +49,9 @@ set -u -o pipefail
 SIZE_MB=${SIZE_MB:-1024}
 SIZE2_MB=${SIZE2_MB:-64}
 RUNS=${RUNS:-3}
+CAPPED_MB=${CAPPED_MB:-256}
+CAPPED_RUNS=${CAPPED_RUNS:-2}
+RATE=${RATE:-25m}
 LECDL=${LECDL:-build/bin/lecdl}
 SETTLE=${SETTLE:-2}
 GNU_TIME=/usr/bin/time
@@ -50,9 +60,10 @@ die() { echo "download.sh: $*" >&2; exit 1; }
 log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 
 case ${1:-} in -h|--help) sed -n "2,/^set -u/p" "$0" | sed '$ d'; exit 0 ;; "") ;; *) die "no arguments; see --help" ;; esac
-for n in SIZE_MB SIZE2_MB RUNS SETTLE; do
+for n in SIZE_MB SIZE2_MB RUNS SETTLE CAPPED_MB CAPPED_RUNS; do
   [[ ${!n} =~ ^[0-9]+$ ]] || die "$n must be a whole number"
 done
+[[ $RATE =~ ^[0-9]+[kKmMgG]?$ ]] || die "RATE must be an nginx size such as 25m"
 ((SIZE_MB >= 1)) || die "SIZE_MB must be at least 1"
 ((RUNS >= 1 && RUNS <= 50)) || die "RUNS must be 1..50"
 
@@ -101,7 +112,9 @@ mkdir -p "$TMP"/{www,out,logs,nginx-tmp}
 
 SIZES=("$SIZE_MB")
 ((SIZE2_MB > 0 && SIZE2_MB != SIZE_MB)) && SIZES+=("$SIZE2_MB")
-for s in "${SIZES[@]}"; do
+FILES=("${SIZES[@]}")
+((CAPPED_MB > 0)) && [[ " ${SIZES[*]} " != *" $CAPPED_MB "* ]] && FILES+=("$CAPPED_MB")
+for s in "${FILES[@]}"; do
   log "making $s MiB of random bytes"
   head -c $((s * 1048576)) /dev/urandom >"$TMP/www/f$s.bin" || die "cannot write the $s MiB file"
 done
@@ -131,6 +144,10 @@ write_conf() {
   server {
     listen 127.0.0.1:$PORT;
     root $TMP/www;
+    location /capped/ {
+      alias $TMP/www/;
+      limit_rate $RATE;
+    }
   }
 }
 EOF
@@ -162,9 +179,10 @@ log "nginx pid $NGINX_PID on $BASE (temp dir $TMP, $FSTYPE)"
 # ---------------------------------------------------------------- harness --
 O=$TMP/out
 OUT=$O/out.bin
-TOOLS=(curl cursync aria1 aria4 lecdl)
+TOOLS=(curl cursync aria1 aria4 lecdl1 lecdl4)
+CAPPED_TOOLS=(curl aria1 aria4 lecdl1 lecdl4)
 declare -A LABEL=([curl]="curl -s -o" [cursync]="curl + fdatasync (info)" [aria1]="aria2c -x1 -s1"
-  [aria4]="aria2c -x4 -s4 (info)" [lecdl]="lecdl get")
+  [aria4]="aria2c -x4 -s4" [lecdl1]="lecdl get" [lecdl4]="lecdl get --connections 4")
 ARIA=(aria2c -q --allow-overwrite=true --auto-file-renaming=false --file-allocation=falloc -d "$O" -o out.bin)
 tool_cmd() { # tool url -> argv in CMD
   case $1 in
@@ -172,17 +190,18 @@ tool_cmd() { # tool url -> argv in CMD
     # lecdl flushes a file before it calls it complete; this row shows what that costs curl.
     cursync) CMD=(sh -c 'curl -s -o "$1" "$2" && sync -d "$1"' sh "$OUT" "$2") ;;
     aria1) CMD=("${ARIA[@]}" -x1 -s1 "$2") ;;
-    aria4) CMD=("${ARIA[@]}" -x4 -s4 "$2") ;;
-    lecdl) CMD=("$LECDL" get "$2" -o "$OUT") ;;
+    aria4) CMD=("${ARIA[@]}" -x4 -s4 -k1M "$2") ;;
+    lecdl1) CMD=("$LECDL" get "$2" -o "$OUT") ;;
+    lecdl4) CMD=("$LECDL" get --connections 4 "$2" -o "$OUT") ;;
   esac
 }
 clear_out() { rm -f -- "$OUT" "$OUT.lecdl-part" "$OUT.lecdl-part.tmp" "$OUT.aria2"; sync; }
 
 declare -A WALL=() CPU=() RSS=() OK=()
 FAILS=0
-run_one() { # tool size-MiB
-  local tool=$1 s=$2 src=$TMP/www/f$2.bin t0 t1 rc e u sy m ok=1 key=$1/$2
-  tool_cmd "$tool" "$BASE/f$s.bin"
+run_one() { # tool case path size-MiB
+  local tool=$1 c=$2 path=$3 s=$4 src=$TMP/www/f$4.bin t0 t1 rc e u sy m ok=1 key=$1/$2
+  tool_cmd "$tool" "$BASE$path"
   clear_out
   ((SETTLE > 0)) && sleep "$SETTLE"
   t0=$(date +%s%N)
@@ -191,11 +210,11 @@ run_one() { # tool size-MiB
   rc=$?
   t1=$(date +%s%N)
   if ((rc != 0)); then
-    ok=0; log "FAILED: ${LABEL[$tool]} $s MiB: exit $rc"; tail -n 5 "$TMP/logs/run.out" >&2
+    ok=0; log "FAILED: ${LABEL[$tool]} $c: exit $rc"; tail -n 5 "$TMP/logs/run.out" >&2
   elif ! cmp -s -- "$OUT" "$src"; then
-    ok=0; log "FAILED: ${LABEL[$tool]} $s MiB: output differs from the served file"
-  elif [[ $tool == lecdl && -e $OUT.lecdl-part ]]; then
-    ok=0; log "FAILED: lecdl $s MiB: control file left beside a complete file"
+    ok=0; log "FAILED: ${LABEL[$tool]} $c: output differs from the served file"
+  elif [[ $tool == lecdl* && -e $OUT.lecdl-part ]]; then
+    ok=0; log "FAILED: ${LABEL[$tool]} $c: control file left beside a complete file"
   fi
   read -r e u sy m < <(grep -E '^[0-9.]+ [0-9.]+ [0-9.]+ [0-9]+$' "$TMP/time.out" | tail -n1) || { e=0; u=0; sy=0; m=0; }
   ((ok)) || FAILS=$((FAILS + 1))
@@ -207,52 +226,71 @@ run_one() { # tool size-MiB
 }
 med() { tr ' ' '\n' | awk 'NF' | sort -g | awk '{a[NR]=$1} END{if (!NR) {print "nan"; exit}; if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
+# Cases: "name|url path|size MiB|rounds|tools..."
+CASES=()
+for s in "${SIZES[@]}"; do CASES+=("$s MiB|/f$s.bin|$s|$RUNS|${TOOLS[*]}"); done
+((CAPPED_MB > 0)) && CASES+=("$CAPPED_MB MiB capped|/capped/f$CAPPED_MB.bin|$CAPPED_MB|$CAPPED_RUNS|${CAPPED_TOOLS[*]}")
+
 # ------------------------------------------------------------------ header --
 echo "download.sh  $(date '+%F %H:%M %Z')  $(uname -sr)  $(nproc) cores  $(awk '/MemTotal/{printf "%.0f GiB", $2/1048576}' /proc/meminfo)  temp dir on $FSTYPE"
 echo "tools: $(curl --version | head -n1 | cut -d' ' -f1-2); $(aria2c --version | head -n1); $(nginx -v 2>&1 | cut -d' ' -f3); lecdl $("$LECDL" --version 2>&1 | head -n1)"
-echo "sizes: ${SIZES[*]} MiB; $RUNS rounds, round-robin; ${SETTLE}s settle before each run; aria2c with --file-allocation=falloc"
+echo "cases: ${SIZES[*]} MiB uncapped ($RUNS rounds), $CAPPED_MB MiB at limit_rate $RATE per connection ($CAPPED_RUNS rounds); round-robin; ${SETTLE}s settle before each run; aria2c with --file-allocation=falloc"
 echo
 
-n=${#TOOLS[@]}
-for s in "${SIZES[@]}"; do
-  for ((r = 0; r < RUNS; r++)); do
+for entry in "${CASES[@]}"; do
+  IFS='|' read -r c path s rounds tools <<<"$entry"
+  read -r -a list <<<"$tools"
+  n=${#list[@]}
+  for ((r = 0; r < rounds; r++)); do
     for ((k = 0; k < n; k++)); do
-      t=${TOOLS[(k + r) % n]}
-      log "$s MiB, round $((r + 1))/$RUNS: ${LABEL[$t]}"
-      run_one "$t" "$s"
+      t=${list[(k + r) % n]}
+      log "$c, round $((r + 1))/$rounds: ${LABEL[$t]}"
+      run_one "$t" "$c" "$path" "$s"
     done
   done
 done
 
 # ------------------------------------------------------------------- table --
 mbps() { awk -v b="$(($1 * 1048576))" -v w="$2" 'BEGIN{printf "%.0f", b/1e6/w}'; }
-printf '%-24s %8s %9s %8s %10s %9s %10s %13s %s\n' tool "size MiB" "wall s" "MB/s" "cpu s/GiB" "RSS MB" "vs curl" "vs aria2 -x1" ok
-declare -A MW=() MRSS=()
-for s in "${SIZES[@]}"; do
-  for t in "${TOOLS[@]}"; do
-    MW[$t/$s]=$(med <<<"${WALL[$t/$s]}")
-    MRSS[$t/$s]=$(awk -v k="$(med <<<"${RSS[$t/$s]}")" 'BEGIN{printf "%.1f", k*1024/1e6}')
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{if (a == "nan" || b == "nan" || b == 0) print "nan"; else printf "%.2f", a/b}'; }
+printf '%-27s %-18s %9s %8s %10s %8s %9s %10s %s\n' tool case "wall s" "MB/s" "cpu s/GiB" "RSS MB" "vs curl" "vs aria2" ok
+declare -A MW=() MRSS=() MCPU=()
+for entry in "${CASES[@]}"; do
+  IFS='|' read -r c path s rounds tools <<<"$entry"
+  read -r -a list <<<"$tools"
+  for t in "${list[@]}"; do
+    key=$t/$c
+    MW[$key]=$(med <<<"${WALL[$key]}")
+    MRSS[$key]=$(awk -v k="$(med <<<"${RSS[$key]}")" 'BEGIN{printf "%.1f", k*1024/1e6}')
+    MCPU[$key]=$(awk -v c="$(med <<<"${CPU[$key]}")" -v s="$s" 'BEGIN{printf "%.2f", c*1024/s}')
   done
-  for t in "${TOOLS[@]}"; do
-    key=$t/$s
+  for t in "${list[@]}"; do
+    key=$t/$c
     okc=$(tr ' ' '\n' <<<"${OK[$key]}" | awk '$1==1{g++} NF{t++} END{printf "%d/%d", g, t}')
-    cpu=$(awk -v c="$(med <<<"${CPU[$key]}")" -v s="$s" 'BEGIN{printf "%.2f", c*1024/s}')
     vc=-; va=-
-    if [[ $t == lecdl ]]; then
-      vc=$(awk -v a="${MW[curl/$s]}" -v b="${MW[$key]}" 'BEGIN{printf "%.2f", a/b}')
-      va=$(awk -v a="${MW[aria1/$s]}" -v b="${MW[$key]}" 'BEGIN{printf "%.2f", a/b}')
-    fi
-    printf '%-24s %8s %9.3f %8s %10s %9s %10s %13s %s\n' "${LABEL[$t]}" "$s" "${MW[$key]}" \
-      "$(mbps "$s" "${MW[$key]}")" "$cpu" "${MRSS[$key]}" "$vc" "$va" "$okc"
+    if [[ $t == lecdl1 ]]; then vc=$(ratio "${MW[curl/$c]}" "${MW[$key]}"); va=$(ratio "${MW[aria1/$c]}" "${MW[$key]}"); fi
+    if [[ $t == lecdl4 ]]; then vc=$(ratio "${MW[curl/$c]}" "${MW[$key]}"); va=$(ratio "${MW[aria4/$c]}" "${MW[$key]}"); fi
+    printf '%-27s %-18s %9.3f %8s %10s %8s %9s %10s %s\n' "${LABEL[$t]}" "$c" "${MW[$key]}" \
+      "$(mbps "$s" "${MW[$key]}")" "${MCPU[$key]}" "${MRSS[$key]}" "$vc" "$va" "$okc"
   done
 done
+echo "(vs aria2: lecdl get against aria2c -x1, lecdl get --connections 4 against aria2c -x4)"
 echo
 verdict() { if awk "BEGIN{exit !($1)}"; then echo met; else echo MISSED; fi; }
-r=$(awk -v a="${MW[curl/$SIZE_MB]}" -v b="${MW[lecdl/$SIZE_MB]}" 'BEGIN{printf "%.2f", a/b}')
-echo "target: lecdl throughput >= 0.9 x curl at $SIZE_MB MiB:  $r x  -> $(verdict "$r >= 0.9")"
-for s in "${SIZES[@]}"; do
-  echo "target: lecdl peak RSS < 30 MB at $s MiB:  ${MRSS[lecdl/$s]} MB  -> $(verdict "${MRSS[lecdl/$s]} < 30")"
-done
-echo "(medians of $RUNS runs; MB = 10^6 bytes; ratios are of throughput, above 1 = lecdl faster)"
+u="$SIZE_MB MiB"
+r=$(ratio "${MW[curl/$u]}" "${MW[lecdl1/$u]}")
+echo "target: uncapped, lecdl throughput >= 0.95 x curl's:            $r x  -> $(verdict "$r >= 0.95")"
+echo "target: uncapped, lecdl CPU per GiB <= curl's:                  ${MCPU[lecdl1/$u]} vs ${MCPU[curl/$u]} s  -> $(verdict "${MCPU[lecdl1/$u]} <= ${MCPU[curl/$u]}")"
+if ((CAPPED_MB > 0)); then
+  k="$CAPPED_MB MiB capped"
+  r4=$(ratio "${MW[lecdl1/$k]}" "${MW[lecdl4/$k]}")
+  ra=$(ratio "${MW[aria4/$k]}" "${MW[lecdl4/$k]}")
+  echo "target: capped, lecdl 4 connections >= 3.5 x lecdl 1:          $r4 x  -> $(verdict "$r4 >= 3.5")"
+  echo "target: capped, lecdl 4 connections >= 0.95 x aria2c -x4:      $ra x  -> $(verdict "$ra >= 0.95")"
+fi
+worst=0
+for key in "${!MRSS[@]}"; do [[ $key == lecdl* ]] && worst=$(awk -v a="$worst" -v b="${MRSS[$key]}" 'BEGIN{print (b > a) ? b : a}'); done
+echo "target: lecdl peak RSS < 30 MB in every case:                   $worst MB  -> $(verdict "$worst < 30")"
+echo "(medians; MB = 10^6 bytes; ratios are of throughput, above 1 = lecdl faster)"
 ((FAILS == 0)) || { log "done, with $FAILS failed runs (see FAILED above)"; exit 1; }
 log "done"

@@ -12,6 +12,7 @@
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/download_commands.h"
+#include "scrape/page_order.h"
 
 namespace lecdl {
 
@@ -55,6 +56,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* list = app.add_subcommand("list", "Read a series: one line per episode, title <TAB> video address");
   list->add_option("URL", url, "Address of the series page")->required();
   list->add_option("--range", rangeText, "Only the episodes at positions A to B (as \"区段获取\")");
+  int jobs = kDefaultFetchJobs;
+  list->add_option("--jobs", jobs, "Episodes resolved at the same time (1: one after another)")
+      ->check(CLI::Range(1, 32))
+      ->capture_default_str();
 
   std::string keyword;
   std::string field = "title";
@@ -103,7 +108,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   const Hosts hosts = ReadHosts(settings);
   const auto range = RangeFrom(rangeText, err);
   if (!range) return kExitBadInput;
-  if (list->parsed()) return ListCommand(hosts, url, *range, out, err);
+  if (list->parsed()) return ListCommand(hosts, url, *range, jobs, out, err);
   if (search->parsed()) return SearchCommand(hosts, keyword, field, out, err);
 
   CatchInterrupt();

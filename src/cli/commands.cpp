@@ -33,7 +33,7 @@ std::optional<RangeOption> ParseRange(const std::string& text) {
   return range;
 }
 
-int ListCommand(const Hosts& hosts, const std::string& url, const std::optional<RangeOption>& range,
+int ListCommand(const Hosts& hosts, const std::string& url, const std::optional<RangeOption>& range, int jobs,
                 std::ostream& out, std::ostream& err) {
   const std::string address = Utf8ToGbk(url);
   if (!IsSeriesAddress(address, hosts)) {
@@ -47,7 +47,7 @@ int ListCommand(const Hosts& hosts, const std::string& url, const std::optional<
     form.SetText(TextBox::RangeFirst, range->first);
     form.SetText(TextBox::RangeLast, range->last);
   }
-  ReadSeries(form, hosts);
+  ReadSeries(form, hosts, jobs);
 
   // An episode whose address page named no video file is listed with the bare host root.
   const std::string unresolved = "http://" + hosts.video + "/";

@@ -18,7 +18,8 @@ struct RangeOption {
 // "A-B" split into the two range boxes; nullopt when it is not digits, "-", digits.
 std::optional<RangeOption> ParseRange(const std::string& text);
 
-int ListCommand(const Hosts& hosts, const std::string& url, const std::optional<RangeOption>& range,
+// `jobs`: episodes resolved at the same time (1: one after another).
+int ListCommand(const Hosts& hosts, const std::string& url, const std::optional<RangeOption>& range, int jobs,
                 std::ostream& out, std::ostream& err);
 
 int SearchCommand(const Hosts& hosts, const std::string& keyword, const std::string& field, std::ostream& out,

@@ -8,6 +8,7 @@
 #include "cli/terminal_form.h"
 #include "download/batch_download.h"
 #include "download/download_engine.h"
+#include "download/episode_task.h"
 #include "download/list_export.h"
 #include "download/runner.h"
 #include "scrape/search.h"
@@ -43,6 +44,12 @@ std::string ChosenDirectory(const std::string& utf8Option, const std::string& sa
   return utf8Option.empty() ? savedGbk : Utf8ToGbk(utf8Option);
 }
 
+DownloadSettings SettingsFor(const CommandContext& context) {
+  DownloadSettings settings;
+  settings.task.connections = context.connections;
+  return settings;
+}
+
 bool Interrupted(const CommandContext& context) { return context.cancelled != nullptr && context.cancelled->load(); }
 
 }  // namespace
@@ -67,10 +74,11 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   form.SetText(TextBox::EpisodeDirectory, saveDirectory);
   DownloadEngine engine;
   form.WatchEngine(&engine);
+  const DownloadSettings settings = SettingsFor(context);
   if (only.empty()) {
-    DownloadAll(form, engine);
+    DownloadAll(form, engine, settings);
   } else {
-    DownloadChecked(form, engine);
+    DownloadChecked(form, engine, settings);
   }
   if (Interrupted(context)) return kExitInterrupted;
 
@@ -103,7 +111,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
   }
   DownloadEngine engine;
   form.WatchEngine(&engine);
-  BatchDownload(form, engine, context.hosts);
+  BatchDownload(form, engine, context.hosts, SettingsFor(context));
   if (Interrupted(context)) return kExitInterrupted;
 
   int status = kExitOk;
@@ -136,7 +144,7 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
   TerminalForm form(context.err, context.interactive, context.cancelled);
   DownloadEngine engine;
-  TaskParam param;
+  TaskParam param = SettingsFor(context).task;
   param.source = address;
   param.target = file;
   if (!engine.AddTask(param)) {

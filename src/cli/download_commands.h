@@ -22,6 +22,7 @@ struct CommandContext {
   std::ostream& err;
   bool interactive = false;                    // the error stream is a terminal
   const std::atomic<bool>* cancelled = nullptr;  // set by Ctrl-C
+  int connections = 1;                         // per download (--connections or the settings)
 };
 
 int DownloadCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,

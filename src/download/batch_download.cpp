@@ -7,6 +7,7 @@
 #include "download/safe_name.h"
 #include "download/series_details.h"
 #include "net/fetch.h"
+#include "scrape/page_order.h"
 #include "scrape/search.h"
 #include "scrape/site_pages.h"
 #include "text/encoding.h"
@@ -57,9 +58,14 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   const std::vector<std::string> names = DistinctSafeNames(titles);
 
   bool allComplete = true;
-  for (size_t i = 0; i < episodes.size(); ++i) {
-    const std::string addressPage = FetchAddressPage(PlayIdOf(episodes[i].decoded), hosts);
-    if (addressPage.size() <= kShortestAddressPage) continue;
+  // Address pages are fetched a few episodes ahead while the downloads go one by one.
+  LinkSteps<size_t, std::string> steps;
+  steps.choose = [](int n) { return std::optional<size_t>(n - 1); };
+  steps.fetch = [&](FetchSession& session, const size_t& i) {
+    return FetchAddressPage(PlayIdOf(episodes[i].decoded), hosts, &session);
+  };
+  steps.use = [&](int, const size_t& i, std::string& addressPage) {
+    if (addressPage.size() <= kShortestAddressPage) return true;
     form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("正在下载"));
     if (!form.Wait(0)) return false;
     TaskParam param = settings.task;
@@ -73,8 +79,9 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
     allComplete = allComplete && result == EpisodeResult::Complete;
     const char* outcome = result == EpisodeResult::Complete ? "个视频下载成功！" : "个视频下载失败！";
     form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第") + std::to_string(episodes[i].position) + Utf8ToGbk(outcome));
-    if (!form.Wait(0)) return false;
-  }
+    return form.Wait(0);
+  };
+  if (!FetchInPageOrder(static_cast<int>(episodes.size()), kDefaultFetchJobs, steps)) return false;
   form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk(allComplete ? "下载结束" : "下载失败"));
   return true;
 }

@@ -284,6 +284,7 @@ SegmentedResult SegmentedDownload::Run(const std::vector<ByteSpan>& missing) {
     StartWriteback();
     if (Clock::now() - lastCheckpoint_ >= kCheckpointInterval) Checkpoint();
     pieces_.remove_if([](const Piece& p) { return !p.transfer && p.span.from >= p.span.to; });
+    if (Missing().empty()) break;  // not a poll more: nothing may be left to wake it
     curl_multi_poll(context_.multi, nullptr, 0, static_cast<int>(kPollMs), nullptr);
   }
 

@@ -26,6 +26,7 @@ std::string Fetch(const FetchRequest& request, FetchResult& result) {
   plan.followRedirects = !request.noRedirect;
   plan.proxy = request.proxy;
   plan.limits = request.limits;
+  plan.session = request.session;
 
   std::optional<TransferOutcome> outcome = RunTransfer(plan);
   if (!outcome) return {};
@@ -49,9 +50,10 @@ std::string WebFetch(const FetchRequest& request) {
   return WebFetch(request, ignored);
 }
 
-std::string FetchPageText(std::string_view address) {
+std::string FetchPageText(std::string_view address, FetchSession* session) {
   FetchRequest request;
   request.url = std::string(address);
+  request.session = session;
   std::string body = WebFetch(request);
   const size_t zero = body.find('\0');
   if (zero != std::string::npos) body.resize(zero);

@@ -8,6 +8,8 @@
 
 namespace lecdl {
 
+class FetchSession;
+
 enum class HttpMethod { Get, Post };
 
 // Bounds that keep a broken, slow or hostile server from hanging the program or filling memory.
@@ -35,6 +37,7 @@ struct FetchRequest {
   bool noRedirect = false;
   std::string* proxy = nullptr;  // "host:port" of an HTTP proxy, used for http:// addresses
   FetchLimits limits;
+  FetchSession* session = nullptr;  // fetch over the session's kept connection (net/fetch_session.h)
 };
 
 struct FetchResult {
@@ -51,8 +54,9 @@ inline constexpr std::string_view DefaultUserAgent =
 std::string WebFetch(const FetchRequest& request, FetchResult& result);
 std::string WebFetch(const FetchRequest& request);
 
-// A plain GET with every option at its default; the body up to its first zero byte.
-std::string FetchPageText(std::string_view address);
+// A plain GET with every option at its default; the body up to its first zero byte. With a session,
+// over the connection it keeps.
+std::string FetchPageText(std::string_view address, FetchSession* session = nullptr);
 
 // Lower-cased host of an address, with ":port" only when withPort is set.
 std::string UrlHost(std::string_view address, bool withPort = false);

@@ -1,5 +1,5 @@
 // The libcurl side of a fetch: process-wide set-up, the shared cookie store, one easy handle per
-// transfer.
+// transfer or the one a session keeps.
 
 #include "net/transfer.h"
 
@@ -133,6 +133,11 @@ void ApplyLimits(CURL* easy, const FetchLimits& limits) {
   }
 }
 
+// A stopped session's transfer ends at curl's next progress call, at least once a second.
+int OnProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const FetchSession*>(session)->Stopped() ? 1 : 0;
+}
+
 void ApplyProxy(CURL* easy, const TransferSpec& plan) {
   // Only plain http goes through the proxy; "" also keeps curl from reading proxy variables
   // from the environment.
@@ -152,9 +157,16 @@ void InitCurlOnce() {
 std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   InitCurlOnce();
   if (!CurlAcceptsUrl(plan.url)) return std::nullopt;
-  EasyHandle easy(curl_easy_init());
-  if (!easy) return std::nullopt;
-  CURL* const h = easy.get();
+  if (plan.session != nullptr && plan.session->Stopped()) return std::nullopt;
+  EasyHandle owned;
+  CURL* h = plan.session != nullptr ? plan.session->Handle() : nullptr;
+  if (h != nullptr) {
+    curl_easy_reset(h);  // forgets the last transfer's options, keeps its open connections
+  } else {
+    owned.reset(curl_easy_init());
+    if (!owned) return std::nullopt;
+    h = owned.get();
+  }
 
   Sink sink;
   sink.maxBody = plan.limits.maxBodyBytes;
@@ -171,10 +183,9 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan.followRedirects ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-  if (plan.sharedCookieStore) {
-    curl_easy_setopt(h, CURLOPT_SHARE, SharedCookieStore::Handle());
-    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, no file read
-  }
+  // A kept handle may still hold the store from its last transfer: set or clear it every time.
+  curl_easy_setopt(h, CURLOPT_SHARE, plan.sharedCookieStore ? SharedCookieStore::Handle() : nullptr);
+  if (plan.sharedCookieStore) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, no file read
   if (plan.post && plan.body != nullptr) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()));
@@ -186,6 +197,11 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+  if (plan.session != nullptr) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, plan.session);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
 
   // Whatever the outcome, the caller gets what arrived: a failed or cut transfer is not an error
   // of its own.

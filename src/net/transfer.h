@@ -7,6 +7,7 @@
 #include <string>
 
 #include "net/fetch.h"
+#include "net/fetch_session.h"
 #include "text/text.h"
 
 namespace lecdl {
@@ -21,6 +22,7 @@ struct TransferSpec {
   bool followRedirects = true;
   const std::string* proxy = nullptr;  // "host:port"; used for http:// urls only
   FetchLimits limits;
+  FetchSession* session = nullptr;  // its kept handle carries the transfer; none: a handle of its own
 };
 
 struct TransferOutcome {
@@ -29,7 +31,7 @@ struct TransferOutcome {
   bool headersTooLong = false;
 };
 
-// Empty when the url cannot be turned into a request at all. Otherwise whatever arrived, also
+// Empty when the url cannot be turned into a request at all, or the session was stopped. Otherwise whatever arrived, also
 // after a failure or a limit ended the transfer.
 std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan);
 

@@ -7,6 +7,8 @@
 
 #include "app/form.h"
 #include "app/hosts.h"
+#include "net/fetch_session.h"
+#include "scrape/page_order.h"
 
 namespace lecdl {
 
@@ -18,10 +20,17 @@ std::string NotASeriesAddressMessage(const Hosts& hosts);
 
 // Reads the series of the address box: course title, then one row per episode (title, video-file
 // address, "等待处理"), honouring the range option; reports each episode to the usage counter.
-void ReadSeries(FormPort& form, const Hosts& hosts);
+// Up to `jobs` episodes are fetched at the same time; rows, labels and skips come in page order
+// as with 1, only an edit of the range boxes during the run may take effect up to `jobs` links
+// later.
+void ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs);
 
 // Counts one fetched resource on the statistics host and shows the new total in the usage line.
 void CountUse(FormPort& form, const Hosts& hosts);
+
+// The network half of CountUse: counts one resource and returns the total as the counter gave it,
+// read again with the plain total request when the count was not confirmed.
+std::string CountOneUse(const Hosts& hosts, FetchSession* session = nullptr);
 
 // The usage line for a total as the counter gave it.
 std::string UsageLineText(std::string_view total);

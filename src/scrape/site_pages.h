@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/hosts.h"
+#include "net/fetch_session.h"
 #include "text/text.h"
 
 namespace lecdl {
@@ -26,8 +27,9 @@ bool IsEpisodeOf(std::string_view decodedLink, std::string_view seriesId);
 std::string PlayIdOf(std::string_view decodedLink);
 std::string EpisodeTitleOf(std::string_view decodedLink);
 
-// The address page of an episode; "" when it cannot be fetched.
-std::string FetchAddressPage(std::string_view playId, const Hosts& hosts);
+// The address page of an episode; "" when it cannot be fetched. With a session, over its kept
+// connection.
+std::string FetchAddressPage(std::string_view playId, const Hosts& hosts, FetchSession* session = nullptr);
 
 // The video-file address named by an address page; the bare root of the video file host when
 // the page names none.

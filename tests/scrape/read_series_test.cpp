@@ -11,9 +11,10 @@ class ReadSeriesTest : public SiteTest {
  protected:
   using SiteTest::SiteTest;
 
-  void Read(const std::string& seriesId) {
+  // With one job the server sees the requests in the order a plain loop makes them.
+  void Read(const std::string& seriesId, int jobs = kDefaultFetchJobs) {
     form_.SetText(TextBox::SeriesAddress, Site() + "/serie_" + seriesId + ".shtml");
-    ReadSeries(form_, hosts_);
+    ReadSeries(form_, hosts_, jobs);
   }
 
   void SetRange(const std::string& first, const std::string& last) {
@@ -38,7 +39,7 @@ class ReadSeriesTest : public SiteTest {
 };
 
 TEST_F(ReadSeriesTest, ListsEveryEpisodeWithItsVideoAddress) {
-  Read(demo::ids::kExampleA);
+  Read(demo::ids::kExampleA, 1);
 
   EXPECT_EQ(Titles(), CatalogTitles(demo::ids::kExampleA));
   const auto& rows = form_.Rows(ListControl::Episodes);
@@ -73,7 +74,7 @@ TEST_F(ReadSeriesTest, StatusLineCountsRowsAddedNotPositions) {
     if (label == Label::SeriesStatus) statusLines.push_back(GbkToUtf8(text));
   };
   SetRange("3", "5");
-  Read(demo::ids::kExampleA);
+  Read(demo::ids::kExampleA, 1);
 
   EXPECT_EQ(Titles(), CatalogTitles(demo::ids::kExampleA, 3, 5));
   EXPECT_EQ(statusLines, (std::vector<std::string>{
@@ -120,13 +121,13 @@ TEST_F(ReadSeriesTest, RangeIsReadAfreshForEveryLink) {
     if (++rowsSeen == 3) form_.SetText(TextBox::RangeLast, "2");  // narrowed after the second row
     return true;
   };
-  Read(demo::ids::kExampleA);
+  Read(demo::ids::kExampleA, 1);
   EXPECT_EQ(form_.Rows(ListControl::Episodes).size(), 2u);
 }
 
 TEST_F(ReadSeriesTest, ALinkOfAnotherSeriesIsSkippedButKeepsItsPosition) {
   SetRange("2", "4");  // position 3 links an episode of the first example series
-  Read(demo::ids::kForeign);
+  Read(demo::ids::kForeign, 1);
   const auto titles = CatalogTitles(demo::ids::kForeign);
   EXPECT_EQ(Titles(), (std::vector<std::string>{titles[1], titles[2]}));
   EXPECT_EQ(Requests("/videourl_"),
@@ -207,7 +208,7 @@ class UnconfirmedCounterTest : public ReadSeriesTest {
 
 TEST_F(UnconfirmedCounterTest, FallsBackToReadingTheTotal) {
   SetRange("1", "2");
-  Read(demo::ids::kExampleA);
+  Read(demo::ids::kExampleA, 1);
   EXPECT_EQ(Requests("/down/"), (std::vector<std::string>{"/down/chaoxing/cx.php?cg=1", "/down/chaoxing/cx.php?cg=0",
                                                            "/down/chaoxing/cx.php?cg=1", "/down/chaoxing/cx.php?cg=0"}));
   EXPECT_EQ(form_.LabelText(Label::UsageLine),

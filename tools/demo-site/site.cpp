@@ -23,6 +23,8 @@ constexpr const char* kGbkText = "text/html; charset=gbk";
 // Enough workers that a client resolving many episodes in parallel is not
 // held back by the server when every answer is delayed.
 constexpr std::size_t kWorkers = 32;
+// Like a common web server's default, so a client's kept-alive connection lasts a whole series.
+constexpr std::size_t kRequestsPerConnection = 1000;
 
 // The text between `prefix` and `suffix` when `path` is exactly that shape.
 std::optional<std::string_view> Between(std::string_view path, std::string_view prefix,
@@ -58,6 +60,10 @@ DemoSite::DemoSite(SiteOptions options)
 
 void DemoSite::Install(httplib::Server& server) {
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server.set_keep_alive_max_count(kRequestsPerConnection);
+  // Headers and body leave in separate writes; without this the body of every answer on a reused
+  // connection waits for the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     Handle(req, res);
     return httplib::Server::HandlerResponse::Handled;
@@ -71,7 +77,11 @@ std::string DemoSite::BaseAddress() const {
 }
 
 void DemoSite::Handle(const httplib::Request& req, httplib::Response& res) {
-  log_.Add(req.method, req.target, req.get_header_value("Range"));
+  log_.Add(req.method, req.target, req.get_header_value("Range"), req.remote_port);
+  struct Answered {
+    RequestLog& log;
+    ~Answered() { log.Done(); }
+  } answered{log_};
   if (options_.latency_ms > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(options_.latency_ms));
   }
