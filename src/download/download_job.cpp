@@ -11,19 +11,13 @@
 #include "download/retry_pause.h"
 #include "download/segmented_job.h"
 #include "download/target_file.h"
+#include "download/write_bounds.h"
 
 namespace lecdl {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A crash loses at most this much transfer time: the bytes since the last flush are not counted
-// as done. Counted in time, not bytes, because time is what a crash costs the user, and a
-// checkpoint waits for the disk, which stalls the transfer meanwhile: keep them few, and have
-// the kernel write each finished stretch early so that a checkpoint finds little left to flush.
-constexpr auto kCheckpointInterval = std::chrono::seconds(2);
-constexpr std::int64_t kWritebackBytes = 8 * 1024 * 1024;
 
 std::int64_t FileSize(const std::filesystem::path& path) {
   std::error_code ec;
@@ -65,6 +59,9 @@ class FileSink : public BodySink {
       offset_ = 0;
       total_ = head.contentLength;
     }
+    // The marker goes first: a file that cannot be sized or written (a full disk) must never be
+    // left looking complete.
+    if (!WritePartRecord(part_, {url_, total_, offset_, {}})) return Refuse("cannot write the control file");
     if (!file_.IsOpen() && !file_.Open(param_.target, error_)) return false;
     const std::int64_t size = FileSize(param_.target);
     const std::int64_t wanted = total_ >= 0 ? total_ : 0;
@@ -74,7 +71,6 @@ class FileSink : public BodySink {
     progress_.totalBytes = total_;
     lastCheckpoint_ = Clock::now();
     writebackPos_ = pos_;
-    if (!WritePartRecord(part_, {url_, total_, offset_, {}})) return Refuse("cannot write the control file");
     return true;
   }
 
@@ -87,7 +83,10 @@ class FileSink : public BodySink {
       file_.StartWriteback(writebackPos_, pos_ - writebackPos_);
       writebackPos_ = pos_;
     }
-    if (Clock::now() - lastCheckpoint_ >= kCheckpointInterval) Checkpoint();
+    if (Clock::now() - lastCheckpoint_ >= kCheckpointInterval) {
+      if (!file_.IsAt(param_.target)) return Refuse(kRemovedWhileWritten);
+      Checkpoint();
+    }
     return true;
   }
 
@@ -106,6 +105,7 @@ class FileSink : public BodySink {
     if (!file_.IsOpen() && !file_.Open(param_.target, error_)) return false;
     if (total_ < 0 && !file_.Resize(pos_)) return Refuse("cannot size the target file");
     if (!file_.Sync()) return Refuse("cannot flush the target file");
+    if (!file_.IsAt(param_.target)) return Refuse(kRemovedWhileWritten);
     file_.Close();
     (void)WriteOrigin(param_.target, url_);  // without it the file is merely fetched again next time
     RemovePartRecord(part_);

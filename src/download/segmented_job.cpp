@@ -12,6 +12,7 @@
 #include "download/retry_pause.h"
 #include "download/segment_plan.h"
 #include "download/target_file.h"
+#include "download/write_bounds.h"
 
 namespace lecdl {
 
@@ -19,8 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kCheckpointInterval = std::chrono::seconds(2);
-constexpr std::int64_t kWritebackBytes = 8 * 1024 * 1024;
 constexpr long kPollMs = 200;
 
 // One stretch still to fetch, and the connection fetching it, if any. The connection asked for
@@ -100,7 +99,8 @@ class SegmentedDownload {
  private:
   SegmentedResult Ended(TaskState state, std::string message) {
     RemoveAll();
-    if (file_.IsOpen() && state != TaskState::Finished) Checkpoint();
+    // Before the pieces exist there is nothing newer than the record written at the start.
+    if (shared_ && state != TaskState::Finished) Checkpoint();
     file_.Close();
     return {SegmentedEnd::Done, TaskOutcome{state, lastStatus_, std::move(message), total_, param_.target}};
   }
@@ -130,6 +130,7 @@ class SegmentedDownload {
   const std::filesystem::path part_;
   TargetFile file_;
   std::list<Piece> pieces_;  // a list: sinks point at their pieces
+  bool shared_ = false;      // the missing bytes are in pieces_
   long lastStatus_ = 0;
   Clock::time_point lastCheckpoint_ = Clock::now();
   std::int64_t writebackMark_ = 0;
@@ -240,6 +241,10 @@ void SegmentedDownload::StartWriteback() {
 }
 
 SegmentedResult SegmentedDownload::Run(const std::vector<ByteSpan>& missing) {
+  // The marker goes first, so that a file that cannot be sized is never left looking complete.
+  if (!WritePartRecord(part_, {url_, total_, DonePrefix(missing, total_), missing})) {
+    return Ended(TaskState::Failed, "cannot write the control file");
+  }
   std::string error;
   if (!file_.Open(param_.target, error)) return Ended(TaskState::Failed, error);
   std::error_code ec;
@@ -248,13 +253,11 @@ SegmentedResult SegmentedDownload::Run(const std::vector<ByteSpan>& missing) {
     return Ended(TaskState::Failed, "cannot size the target file");
   }
   for (const ByteSpan& span : SplitEvenly(missing, Connections(), kMinPieceBytes)) pieces_.emplace_back().span = span;
+  shared_ = true;
   std::int64_t left = 0;
   for (const ByteSpan& span : missing) left += span.to - span.from;
   context_.progress->totalBytes = total_;
   context_.progress->heldBytes = total_ - left;
-  if (!WritePartRecord(part_, {url_, total_, DonePrefix(missing, total_), missing})) {
-    return Ended(TaskState::Failed, "cannot write the control file");
-  }
 
   const auto stallLimit = std::chrono::milliseconds(std::max(1L, param_.receiveTimeoutMs));
   for (;;) {
@@ -282,7 +285,10 @@ SegmentedResult SegmentedDownload::Run(const std::vector<ByteSpan>& missing) {
       }
     }
     StartWriteback();
-    if (Clock::now() - lastCheckpoint_ >= kCheckpointInterval) Checkpoint();
+    if (Clock::now() - lastCheckpoint_ >= kCheckpointInterval) {
+      if (!file_.IsAt(param_.target)) return Ended(TaskState::Failed, kRemovedWhileWritten);
+      Checkpoint();
+    }
     pieces_.remove_if([](const Piece& p) { return !p.transfer && p.span.from >= p.span.to; });
     if (Missing().empty()) break;  // not a poll more: nothing may be left to wake it
     curl_multi_poll(context_.multi, nullptr, 0, static_cast<int>(kPollMs), nullptr);
@@ -290,6 +296,7 @@ SegmentedResult SegmentedDownload::Run(const std::vector<ByteSpan>& missing) {
 
   RemoveAll();
   if (!file_.Sync()) return Ended(TaskState::Failed, "cannot flush the target file");
+  if (!file_.IsAt(param_.target)) return Ended(TaskState::Failed, kRemovedWhileWritten);
   file_.Close();
   (void)WriteOrigin(param_.target, url_);
   RemovePartRecord(part_);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lecdl {
@@ -40,6 +41,12 @@ bool TargetFile::WriteAt(std::int64_t offset, const char* data, size_t size) {
 }
 
 bool TargetFile::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
+
+bool TargetFile::IsAt(const std::filesystem::path& path) const {
+  struct stat open {}, named {};
+  if (fd_ < 0 || ::fstat(fd_, &open) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
 
 void TargetFile::StartWriteback(std::int64_t offset, std::int64_t size) {
   if (fd_ < 0 || size <= 0) return;

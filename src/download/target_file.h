@@ -26,6 +26,9 @@ class TargetFile {
   bool Resize(std::int64_t size);
   bool WriteAt(std::int64_t offset, const char* data, size_t size);
   bool Sync();
+  // True when `path` still names the open file: false once it was removed, renamed away or
+  // replaced (writes then land in a file nobody can reach).
+  bool IsAt(const std::filesystem::path& path) const;
   // Starts writing a range to the disk, from a thread of its own: returns at once.
   void StartWriteback(std::int64_t offset, std::int64_t size);
   void Close();

@@ -1,0 +1,259 @@
+// The fault matrix: every network and disk failure we know of, each through the engine or the
+// download commands, asserting what the user sees and what is on disk. A file on disk is either
+// byte-exact or still marked incomplete by its control file; never complete-looking and wrong.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../app/unused_port.h"
+#include "../download/download_fixture.h"
+#include "download/control_file.h"
+#include "download/download_engine.h"
+#include "download/runner.h"
+#include "faults.h"
+#include "net/fetch.h"
+#include "scripted_server.h"
+#include "support/temp_dir.h"
+#include "support/test_server.h"
+
+namespace lecdl {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using End = test::ConnectionScript::End;
+
+TaskParam QuickParam(std::string source, fs::path target) {
+  TaskParam param;
+  param.source = std::move(source);
+  param.target = std::move(target);
+  param.connectTimeoutMs = 500;
+  param.receiveTimeoutMs = 1000;
+  param.retryBaseMs = 20;
+  param.retryCapMs = 100;
+  param.maxRetries = 2;
+  return param;
+}
+
+TaskOutcome RunToEnd(const TaskParam& param) {
+  DownloadEngine engine;
+  EXPECT_TRUE(engine.AddTask(param));
+  EXPECT_TRUE(engine.WaitUntilIdle(60s));
+  return engine.LastOutcome();
+}
+
+// Nothing at `target` looks complete: no file, or a file with its control file beside it.
+void ExpectNothingCompleteLooking(const fs::path& target, const std::string& name) {
+  if (fs::exists(target)) {
+    EXPECT_TRUE(fs::exists(PartPathFor(target))) << name << ": a file without its marker";
+  }
+}
+
+TEST(FaultMatrix, UnreachableServersFailWithinTheirBoundsAndWriteNothing) {
+  test::BlackHole blackHole;
+  struct Case {
+    const char* name;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"connection refused", "http://" + test::UnusedHost() + "/file.flv"},
+      {"DNS failure", "http://no-such-host.invalid/file.flv"},
+      {"connect time-out", blackHole.Url()},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path target = dir / "file.flv";
+    const auto start = Clock::now();
+    const TaskOutcome outcome = RunToEnd(QuickParam(c.url, target));
+    EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
+    EXPECT_FALSE(fs::exists(target)) << c.name;
+    EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
+    // Three tries of at most 500 ms to connect, and short pauses.
+    EXPECT_LT(Clock::now() - start, 10s) << c.name;
+  }
+}
+
+TEST(FaultMatrix, ResetsLeaveTheFileMarkedIncompleteAndTheNextRunResumesByteExact) {
+  const std::string body = test::PatternBytes(0, 300'000);
+  struct Case {
+    const char* name;
+    End end;
+    std::int64_t at;
+  };
+  const Case cases[] = {
+      {"reset before the first byte", End::Reset, 0},
+      {"reset half-way", End::Reset, 150'000},
+      {"reset at the last byte", End::Reset, 299'999},
+      {"closed half-way (shorter than its Content-Length)", End::Close, 150'000},
+  };
+  for (const Case& c : cases) {
+    // Every try of the first run is cut the same way; the second run finds a healthy server.
+    const std::vector<test::ConnectionScript> script(3, {c.end, c.at});
+    test::ScriptedServer server(body, script);
+    test::TempDir dir;
+    const fs::path target = dir / "file.flv";
+    const TaskParam param = QuickParam(server.Url(), target);
+
+    EXPECT_EQ(RunToEnd(param).state, TaskState::Failed) << c.name;
+    EXPECT_TRUE(fs::exists(PartPathFor(target))) << c.name;
+    const auto record = ReadPartRecord(PartPathFor(target));
+    ASSERT_TRUE(record.has_value()) << c.name;
+    EXPECT_EQ(record->done, c.at) << c.name;  // what came is kept, flushed and counted
+
+    const TaskOutcome again = RunToEnd(param);
+    ASSERT_EQ(again.state, TaskState::Finished) << c.name << ": " << again.message;
+    EXPECT_TRUE(test::ReadAll(target) == body) << c.name;
+    EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
+    const std::vector<std::string> ranges = server.Ranges();
+    EXPECT_EQ(ranges.back(), c.at > 0 ? "bytes=" + std::to_string(c.at) + "-" : "") << c.name;
+  }
+}
+
+TEST(FaultMatrix, ABodyLongerThanItsContentLengthKeepsOnlyTheAnnouncedBytes) {
+  const std::string body = test::PatternBytes(0, 200'000);
+  test::ScriptedServer server(body, {{End::Extra, 5000}});
+  test::TempDir dir;
+  const TaskOutcome outcome = RunToEnd(QuickParam(server.Url(), dir / "file.flv"));
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  EXPECT_TRUE(test::ReadAll(dir / "file.flv") == body);
+}
+
+TEST(FaultMatrix, ARedirectLoopFailsWithoutAFile) {
+  test::TestServer server;
+  server.Redirect("/loop.flv", "/loop.flv");
+  test::TempDir dir;
+  const auto start = Clock::now();
+  const TaskOutcome outcome = RunToEnd(QuickParam(server.Url("/loop.flv"), dir / "loop.flv"));
+  EXPECT_EQ(outcome.state, TaskState::Failed);
+  ExpectNothingCompleteLooking(dir / "loop.flv", "redirect loop");
+  EXPECT_LT(Clock::now() - start, 10s);
+}
+
+TEST(FaultMatrix, AOneByteASecondPageEndsAtTheLowSpeedBound) {
+  test::TestServer server;
+  server.Trickle("/trickle.shtml", "x", 1000ms);
+  FetchRequest request;
+  request.url = server.Url("/trickle.shtml");
+  request.limits.lowSpeedWindowMs = 2000;
+  const auto start = Clock::now();
+  const std::string body = WebFetch(request);
+  EXPECT_LT(Clock::now() - start, 8s);
+  EXPECT_LE(body.size(), 8u);
+}
+
+// The download commands against the demo site with its fault switches: the row texts.
+class CommandFaults : public DownloadTest {
+ protected:
+  void SetUp() override {
+    ReadSeriesOf(demo::ids::kExampleB);
+    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle);
+  }
+
+  static demo::FaultSpec Fault(demo::FaultKind kind, std::int64_t arg = demo::kDefaultArg, int times = 0,
+                               int retryAfter = -1) {
+    demo::FaultSpec fault;
+    fault.kind = kind;
+    fault.arg = arg;
+    fault.times = times;
+    fault.retry_after = retryAfter;
+    fault.hold_seconds = 5;
+    return fault;
+  }
+
+  std::string DownloadRow(int row) {
+    form_.SetCurrentRow(ListControl::Episodes, row);
+    DownloadAgain(form_, engine_, settings_);
+    return GbkToUtf8(form_.Cell(ListControl::Episodes, row, 2));
+  }
+
+  fs::path FileOf(int row) const {
+    return folder_ / (demo::FindSeries(demo::ids::kExampleB)->episodes[static_cast<size_t>(row)].title + ".flv");
+  }
+
+  static std::string PlayId(int row) { return std::string(demo::ids::kExampleB) + "_" + std::to_string(row + 1); }
+
+  fs::path folder_;
+};
+
+TEST_F(CommandFaults, StatusAnswersEndTheRowAsTheyShould) {
+  struct Case {
+    const char* name;
+    demo::FaultSpec fault;
+    const char* rowText;
+    int minRequests, maxRequests;
+  };
+  const Case cases[] = {
+      {"403 is final", Fault(demo::FaultKind::kStatus, 403), "下载失败", 1, 1},
+      {"500 is tried again, then given up", Fault(demo::FaultKind::kStatus, 500), "下载失败", 3, 3},
+      {"503 with Retry-After, once", Fault(demo::FaultKind::kStatus, 503, 1, 1), "下载结束", 2, 2},
+  };
+  // A start wait of 16 polls must outlast the Retry-After of a second.
+  settings_.pollMs = 200;
+  int row = 0;
+  for (const Case& c : cases) {
+    server_.Site().SetFault(PlayId(row), c.fault);
+    const auto start = Clock::now();
+    EXPECT_EQ(DownloadRow(row), c.rowText) << c.name;
+    const int requests = server_.Site().VideoRequests(PlayId(row));
+    EXPECT_GE(requests, c.minRequests) << c.name;
+    EXPECT_LE(requests, c.maxRequests) << c.name;
+    if (std::string(c.rowText) == "下载结束") {
+      EXPECT_TRUE(test::ReadAll(FileOf(row)) == VideoOf(demo::ids::kExampleB, row + 1)) << c.name;
+      EXPECT_GE(Clock::now() - start, 1s) << c.name << ": the Retry-After was not waited for";
+    } else {
+      ExpectNothingCompleteLooking(FileOf(row), c.name);
+    }
+    ++row;
+  }
+}
+
+TEST_F(CommandFaults, AResourceThatChangedSizeBetweenTriesIsFetchedAnewByteExact) {
+  // The first answer is cut, and the file is longer afterwards: the resume sees another size.
+  server_.Site().AddFault(PlayId(0), Fault(demo::FaultKind::kCut, 500'000, 1));
+  server_.Site().AddFault(PlayId(0), Fault(demo::FaultKind::kGrow, 4096, 1));
+  EXPECT_EQ(DownloadRow(0), "下载结束");
+  const demo::Series* series = demo::FindSeries(demo::ids::kExampleB);
+  const auto grown = static_cast<size_t>(series->episodes[0].size + 4096);
+  const std::string bytes = test::ReadAll(FileOf(0));
+  EXPECT_EQ(bytes.size(), grown);
+  EXPECT_TRUE(bytes == demo::VideoBytes(demo::FileSeed(PlayId(0)), 0, grown));
+  EXPECT_FALSE(fs::exists(PartPathFor(FileOf(0))));
+}
+
+TEST_F(CommandFaults, AFolderThatVanishesMidDownloadFailsTheRowAndWritesNothingElsewhere) {
+  server_.Site().SetFault(PlayId(0), Fault(demo::FaultKind::kSlow, 200'000));
+  std::thread remover([this] {
+    for (int i = 0; i < 500 && !fs::exists(FileOf(0)); ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(300ms);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  });
+  const std::string text = DownloadRow(0);
+  remover.join();
+  EXPECT_EQ(text, "下载失败");
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_TRUE(FilesWritten().empty());
+}
+
+TEST_F(CommandFaults, ATwoHundredMegabytePageIsCutAtTheBodyBound) {
+  test::TestServer server;
+  // A series page whose first episode links are real, followed by 200 MB of filler.
+  constexpr size_t kSize = 200u << 20;
+  server.Huge("/serie_400004700.shtml", kSize);
+  Hosts hosts = hosts_;
+  hosts.site = "127.0.0.1:" + std::to_string(server.Port());
+  form_.SetText(TextBox::SeriesAddress, "http://" + hosts.site + "/serie_400004700.shtml");
+  const auto start = Clock::now();
+  ReadSeries(form_, hosts);
+  EXPECT_LT(Clock::now() - start, 120s);
+  EXPECT_EQ(form_.RowCount(ListControl::Episodes), 0);  // filler holds no episode
+}
+
+}  // namespace
+}  // namespace lecdl
