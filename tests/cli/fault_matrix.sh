@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The fault matrix through the lecdl program: what a user sees (exit status, messages) and what
+# is on disk (byte-exact, or still marked incomplete) after refusals, missing files, a full disk
+# and a kill in the middle of a download.
+# Usage: fault_matrix.sh BIN_DIR
+set -uo pipefail
+bin=$1
+work=$(mktemp -d)
+site_pid=""
+get_pid=""
+cleanup() {
+  [ -n "$get_pid" ] && kill -9 "$get_pid" 2>/dev/null
+  [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
+}
+
+# Episode 3 of 400004700 is missing; episode 1 of 400050557 trickles the first time it is asked.
+"$bin/lecdl-demo-site" --port 0 --fault status:404@400004700_3 --fault slow:400000,times=1@400050557_1 \
+  >"$work/site.out" 2>&1 &
+site_pid=$!
+for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
+host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
+[ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
+printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+
+run() {  # run ARGS...: sets status, err
+  "$bin/lecdl" --config "$work/ini.ini" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  err=$(cat "$work/err")
+}
+done_bytes() { sed -n 's/^done=//p' "$1.lecdl-part" 2>/dev/null; }
+
+# Refused connection.
+run get "http://127.0.0.1:1/v/x.flv" -o "$work/refused.flv"
+check "refused: exit 1" test "$status" -eq 1
+check "refused: no file" test ! -e "$work/refused.flv"
+
+# A series with a missing episode: the others are complete, the missing one is named.
+mkdir -p "$work/save"
+run download "http://$host/serie_400004700.shtml" -o "$work/save"
+check "404 row: exit 1" test "$status" -eq 1
+check "404 row: named on stderr" grep -q "not downloaded: .*" "$work/err"
+check "404 row: no file for it, the four others there" bash -c "ls '$work/save'/*/ | grep -c flv$ | grep -qx 4"
+curl -s "http://$host/v/400004700_1.flv" -o "$work/expected1.flv"
+course=$(ls "$work/save")
+first=$(ls "$work/save/$course" | sort | head -1)
+check "404 row: the others byte-exact" cmp -s "$work/expected1.flv" "$work/save/$course/$first"
+
+# A full disk (a file-size limit of 1 MiB): the run fails, the file stays marked incomplete, and
+# the next run without the limit completes it.
+(ulimit -f 1024; "$bin/lecdl" --config "$work/ini.ini" get "http://$host/v/400050557_2.flv" -o "$work/full.flv" \
+  >"$work/out" 2>"$work/err")
+status=$?
+check "full disk: exit 1" test "$status" -eq 1
+check "full disk: marked incomplete" test -e "$work/full.flv.lecdl-part"
+run get "http://$host/v/400050557_2.flv" -o "$work/full.flv"
+curl -s "http://$host/v/400050557_2.flv" -o "$work/expected2.flv"
+check "full disk, then room: exit 0" test "$status" -eq 0
+check "full disk, then room: byte-exact" cmp -s "$work/expected2.flv" "$work/full.flv"
+check "full disk, then room: marker gone" test ! -e "$work/full.flv.lecdl-part"
+
+# Killed (SIGKILL) half-way: the next run resumes from what was flushed and ends byte-exact.
+"$bin/lecdl" --config "$work/ini.ini" get "http://$host/v/400050557_1.flv" -o "$work/killed.flv" \
+  >/dev/null 2>&1 &
+get_pid=$!
+for _ in $(seq 200); do [ "$(done_bytes "$work/killed.flv")" -gt 0 ] 2>/dev/null && break; sleep 0.05; done
+kill -9 "$get_pid" 2>/dev/null; wait "$get_pid" 2>/dev/null; get_pid=""
+flushed=$(done_bytes "$work/killed.flv")
+check "killed: marked incomplete with bytes flushed" test "${flushed:-0}" -gt 0
+run get "http://$host/v/400050557_1.flv" -o "$work/killed.flv"
+curl -s "http://$host/v/400050557_1.flv" -o "$work/expected3.flv"
+check "killed, run again: exit 0" test "$status" -eq 0
+check "killed, run again: byte-exact" cmp -s "$work/expected3.flv" "$work/killed.flv"
+check "killed, run again: marker gone" test ! -e "$work/killed.flv.lecdl-part"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
