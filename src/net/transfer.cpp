@@ -161,7 +161,11 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   EasyHandle owned;
   CURL* h = plan.session != nullptr ? plan.session->Handle() : nullptr;
   if (h != nullptr) {
-    curl_easy_reset(h);  // forgets the last transfer's options, keeps its open connections
+    // Forgets the last transfer's options and keeps its open connections. The reset would drop
+    // the cookie engine's list of files without freeing it; emptying it first frees it, and
+    // leaves the shared store's cookies alone.
+    curl_easy_setopt(h, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
+    curl_easy_reset(h);
   } else {
     owned.reset(curl_easy_init());
     if (!owned) return std::nullopt;

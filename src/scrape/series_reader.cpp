@@ -11,8 +11,8 @@ namespace {
 
 enum EpisodeColumn { kTitle = 0, kAddress = 1, kProgress = 2 };
 
-// Whether position `i` lies outside the range; the boxes are read afresh for every link, so an
-// edit made during the run takes effect at the next link.
+// Whether position `i` lies outside the range; the boxes are read afresh for every link, as it is
+// chosen, so an edit made during the run takes effect at a link chosen after it.
 bool OutsideRange(FormPort& form, int i) {
   if (!form.IsTicked(CheckBox::RangeOption)) return false;
   if (ToInteger(form.Text(TextBox::RangeFirst)) > i) return true;
@@ -52,8 +52,6 @@ std::string CountOneUse(const Hosts& hosts, FetchSession* session) {
   if (FindText(total, kCounted) == -1) total = CounterTotal(hosts, "cg=0", session);
   return total;
 }
-
-void CountUse(FormPort& form, const Hosts& hosts) { form.SetLabel(Label::UsageLine, UsageLineText(CountOneUse(hosts))); }
 
 void ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
   const std::string address = form.Text(TextBox::SeriesAddress);

@@ -25,11 +25,9 @@ std::string NotASeriesAddressMessage(const Hosts& hosts);
 // later.
 void ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs);
 
-// Counts one fetched resource on the statistics host and shows the new total in the usage line.
-void CountUse(FormPort& form, const Hosts& hosts);
-
-// The network half of CountUse: counts one resource and returns the total as the counter gave it,
-// read again with the plain total request when the count was not confirmed.
+// Counts one fetched resource on the statistics host and returns the new total as the counter gave
+// it, read with the plain total request instead when the count was not confirmed. The usage line
+// shows it (UsageLineText).
 std::string CountOneUse(const Hosts& hosts, FetchSession* session = nullptr);
 
 // The usage line for a total as the counter gave it.
