@@ -7,6 +7,7 @@
 #include <csignal>
 #include <ostream>
 
+#include "app/connections.h"
 #include "app/hosts.h"
 #include "app/ini_file.h"
 #include "app/version.h"
@@ -92,9 +93,18 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   exportList->add_option("--range", rangeText, "Only the episodes at positions A to B");
 
   std::string address;
+  int connections = 0;
+  const auto connectionsOption = [&connections](CLI::App* command) {
+    command->add_option("--connections", connections, "Connections per download (default: the settings, else 1)")
+        ->check(CLI::Range(1, kMaxConnections));
+  };
+  connectionsOption(download);
+  connectionsOption(batch);
+
   auto* get = app.add_subcommand("get", "Download one video address into FILE (resumes, retries)");
   get->add_option("ADDRESS", address, "Video-file address")->required();
   get->add_option("-o", file, "Target file")->required();
+  connectionsOption(get);
 
   try {
     app.parse(argc, argv);
@@ -118,7 +128,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                out,
                                err,
                                isatty(STDERR_FILENO) == 1,
-                               &interrupted};
+                               &interrupted,
+                               connections > 0 ? connections : ReadConnections(settings)};
   if (download->parsed()) return DownloadCommand(context, url, *range, only, directory);
   if (batch->parsed()) return BatchCommand(context, seriesIds, directory);
   if (exportList->parsed()) return ExportCommand(context, url, addresses, file, *range);
