@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "text/encoding.h"
+#include "app/path_text.h"
 #include "text/text.h"
 
 namespace lecdl {
@@ -13,9 +13,6 @@ bool IsForbidden(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
          c == '<' || c == '>' || c == '|';
 }
-
-// Bytes a GBK character takes in UTF-8 at most: every double-byte character lies in the BMP.
-size_t Utf8Bytes(size_t gbkCharBytes) { return gbkCharBytes == 1 ? 1 : 3; }
 
 // 2 for a lead and trail byte that can form a GBK character, else 1. Stricter than the text
 // model's step on purpose: a stray lead byte must not carry a following "/" into the name.
@@ -38,17 +35,15 @@ void DropTrailingDotsAndSpaces(std::string& name) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
 }
 
-// Cuts to at most `limit` bytes once converted, keeping whole characters.
-std::string CutToLimit(std::string_view name, size_t limit) {
-  size_t used = 0;
-  size_t at = 0;
-  while (at < name.size()) {
-    const size_t step = CharBytes(name, at);
-    if (used + Utf8Bytes(step) > limit) break;
-    used += Utf8Bytes(step);
-    at += step;
-  }
-  return std::string(name.substr(0, at));
+// Cuts to at most `limit` bytes of the name on disk, keeping whole characters. A safe name holds
+// only characters that convert one to one, so the cut is made on the disk name and converted back;
+// counting per GBK character would have to know which of them leave the BMP.
+std::string CutToLimit(const std::string& name, size_t limit) {
+  const std::string native = TextPath(name).string();
+  if (native.size() <= limit) return name;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(native[end]) & 0xC0) == 0x80) --end;  // UTF-8 continuation byte
+  return PathText(native.substr(0, end));
 }
 
 }  // namespace
@@ -60,6 +55,10 @@ std::string SafeName(std::string_view title) {
     const auto c = static_cast<unsigned char>(title[at]);
     if (step == 2) {
       name.append(title.substr(at, 2));  // a trail byte may look like "\" or "|"; it is not one
+    } else if (c >= 0x80) {
+      // A byte that starts no GBK character would reach the disk as U+FFFD: longer than counted,
+      // and every such byte the same, so two names could become one file.
+      name.push_back('_');
     } else if (c == '.' && at + 1 < title.size() && title[at + 1] == '.') {
       while (at + 1 < title.size() && title[at + 1] == '.') ++at;
       name.push_back('_');
@@ -70,7 +69,11 @@ std::string SafeName(std::string_view title) {
   }
   name = CutToLimit(name, kMaxNameBytes);
   DropTrailingDotsAndSpaces(name);
-  if (IsReservedDeviceName(name)) name.insert(0, "_");
+  if (IsReservedDeviceName(name)) {
+    // The "_" in front must fit the bound too.
+    name = "_" + CutToLimit(name, kMaxNameBytes - 1);
+    DropTrailingDotsAndSpaces(name);
+  }
   if (name.empty()) name = "_";
   return name;
 }

@@ -14,8 +14,8 @@ namespace lecdl {
 // numbered suffix and the extension within the usual 255-byte limit.
 inline constexpr size_t kMaxNameBytes = 200;
 
-// One path component: separators, control characters and the characters Windows forbids
-// become "_", as does every run of two or more dots; trailing dots and spaces go; a name that
+// One path component: separators, control characters, the characters Windows forbids and bytes
+// that start no GBK character become "_", as does every run of two or more dots; trailing dots and spaces go; a name that
 // Windows reserves (CON, NUL, COM1, ...) gets a "_" in front; the result is cut to
 // kMaxNameBytes (whole characters) and is never empty. A name that is already safe is unchanged.
 std::string SafeName(std::string_view gbkTitle);

@@ -17,7 +17,7 @@ TEST(SafeName, Table) {
       {"a.b c", "a.b c"},
       {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
       {"../../x", "____x"},
-      {"\xB0/x", "\xB0_x"},  // a lead byte without its trail does not shelter a "/"
+      {"\xB0/x", "__x"},  // a lead byte without its trail does not shelter a "/", nor stays itself
       {"..", "_"},
       {".", "_"},
       {"a...b", "a_b"},
@@ -30,7 +30,8 @@ TEST(SafeName, Table) {
       {"com1", "_com1"},
       {"CONSOLE", "CONSOLE"},
       {"\xB0\\x", "\xB0\\x"},  // 0x5C as the trail byte of a GBK character is not a separator
-      {"\xD6", "\xD6"},
+      {"\xD6", "_"},        // a lone lead byte would reach the disk as U+FFFD
+      {"a\x80" "b\xFF", "a_b_"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(SafeName(in), out) << GbkToUtf8(in);
 }
@@ -43,6 +44,25 @@ TEST(SafeName, LongNamesAreCutToWholeCharacters) {
   EXPECT_EQ(name.size() % 2, 0u);  // never half a character
   EXPECT_EQ(GbkToUtf8(name).find("\xEF\xBF\xBD"), std::string::npos);
   EXPECT_EQ(SafeName(std::string(500, 'a')).size(), kMaxNameBytes);
+}
+
+TEST(SafeName, TheNameOnDiskStaysWithinTheBound) {
+  std::string outsideBmp;  // GBK characters that GB18030 maps beyond the BMP: four bytes in UTF-8
+  for (int i = 0; i < 100; ++i) outsideBmp += "\xFE\x51";
+  const std::string cases[] = {
+      std::string(300, '\xFF'),           // bytes that are no character: "_" each, not U+FFFD
+      outsideBmp,
+      "con." + std::string(300, 'a'),     // the "_" in front of a device name counts too
+      "nul" + std::string(300, ' ') + "x",  // the cut leaves a device name behind
+  };
+  for (const std::string& title : cases) {
+    const std::string name = SafeName(title);
+    EXPECT_LE(TextPath(name).string().size(), kMaxNameBytes) << GbkToUtf8(name);
+    EXPECT_EQ(SafeName(name), name);
+  }
+  EXPECT_EQ(SafeName(outsideBmp).size(), 100u);  // 50 whole characters of 4 bytes on disk
+  EXPECT_EQ(SafeName("con." + std::string(300, 'a')).substr(0, 5), "_con.");
+  EXPECT_EQ(SafeName("nul" + std::string(300, ' ') + "x"), "_nul");
 }
 
 TEST(SafeName, AlwaysOneComponentInsideTheFolder) {
@@ -63,6 +83,9 @@ TEST(DistinctSafeNames, NumbersNamesThatWouldCollide) {
   const std::vector<std::string> titles = {"a", "b", "a", "A", "a?", "a_", "a (2)"};
   EXPECT_EQ(DistinctSafeNames(titles),
             (std::vector<std::string>{"a", "b", "a (2)", "A (3)", "a_", "a_ (2)", "a (2) (2)"}));
+  // Stray bytes used to reach the disk as the same U+FFFD: two rows, one file.
+  const auto stray = DistinctSafeNames({"\x80", "\xFF"});
+  EXPECT_NE(TextPath(stray[0]), TextPath(stray[1]));
   std::vector<std::string> longTitles(3, std::string(300, 'x'));
   const auto names = DistinctSafeNames(longTitles);
   EXPECT_EQ(names[1].size(), kMaxNameBytes);
