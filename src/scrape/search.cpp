@@ -1,8 +1,9 @@
 #include "scrape/search.h"
 
 #include "net/fetch.h"
+#include "scrape/search_page.h"
 #include "text/encoding.h"
-#include "text/extract.h"
+#include "text/text.h"
 
 namespace lecdl {
 
@@ -13,35 +14,16 @@ constexpr Radio kFields[] = {Radio::AllFields, Radio::Title, Radio::Teacher, Rad
 // The keyword box is read afresh each time an address is built.
 std::string EncodedKeyword(FormPort& form) { return UrlEncodeUtf8(TrimSpaces(form.Text(TextBox::Keyword))); }
 
-// The title attribute of the link whose target starts with `hrefStart`. The cut runs from the
-// piece's first link title, which belongs to the course link; where another link title lies
-// between, the teacher's or school's own title is the one after the last of them.
-std::string LinkTitleOf(std::string_view piece, std::string_view hrefStart) {
-  static constexpr std::string_view kTitle = "<a title=\"";
-  const std::string cut = TextBetween(piece, kTitle, "\" href=\"" + std::string(hrefStart), 0);
-  const int last = FindTextReverse(cut, kTitle);
-  return last == -1 ? cut : MidText(cut, last + static_cast<int>(kTitle.size()), static_cast<int>(cut.size()));
-}
-
-int PageCountOf(std::string_view firstPage) {
-  const std::string pagination = UrlDecodeUtf8(TextBetween(firstPage, "pagination", "</form>", 0));
-  const std::string pager = TextBetween(pagination, Utf8ToGbk("下一页"), Utf8ToGbk("确定"), 0);
-  return ToInteger(TextBetween(pager, "rder=0&startPage=", Utf8ToGbk("\">末页"), 0));
-}
-
 // Appends a row per result of the page; false when the user cancelled the run.
 bool AddResultRows(FormPort& form, std::string_view page, int pageNumber) {
-  static const std::string kSpeaker = Utf8ToGbk("主讲人");
   const std::string progress = Utf8ToGbk("正在获取该 关键字 下第  ") + std::to_string(pageNumber) + Utf8ToGbk("  页的数据！");
-  const std::string results = UrlDecodeUtf8(TextBetween(page, "comVideoList", "pagination", 0));
-  for (const std::string& piece : SplitText(results, "score")) {
-    if (FindText(piece, kSpeaker) == -1) continue;
+  for (const SearchResult& result : SearchResultsOf(page)) {
     form.SetLabel(Label::SearchProgress, progress);
     const int row = form.AppendRow(ListControl::SearchResults);
-    form.SetCell(ListControl::SearchResults, row, kCourseName, TextBetween(piece, "<a title=\"", "\" href=\"serie", 0));
-    form.SetCell(ListControl::SearchResults, row, kTeacher, LinkTitleOf(piece, "/teacher"));
-    form.SetCell(ListControl::SearchResults, row, kSchool, LinkTitleOf(piece, "/schooldetail"));
-    form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, TextBetween(piece, "href=\"serie_", ".shtml", 0));
+    form.SetCell(ListControl::SearchResults, row, kCourseName, result.courseName);
+    form.SetCell(ListControl::SearchResults, row, kTeacher, result.teacher);
+    form.SetCell(ListControl::SearchResults, row, kSchool, result.school);
+    form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, result.seriesId);
     form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("等待操作"));
     if (!form.Wait(0)) return false;
   }
