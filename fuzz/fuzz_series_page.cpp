@@ -1,0 +1,37 @@
+// The series page cuts over any page text: links are trimmed pieces of the page, ids and titles
+// are pieces of their link, the video address always has its host in front.
+
+#include <string>
+
+#include "check.h"
+#include "scrape/site_pages.h"
+#include "text/encoding.h"
+#include "text/text.h"
+
+using namespace lecdl;
+using lecdl::fuzz::Contains;
+using lecdl::fuzz::StartsWith;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view page(reinterpret_cast<const char*>(data), size);
+  Hosts hosts;
+  hosts.video = "video.test";
+
+  const std::string seriesId = SeriesIdOf(page);
+  FUZZ_CHECK(Contains(page, seriesId));
+  FUZZ_CHECK(!Contains(CourseTitleOf(page), std::string_view("\0", 1)));
+
+  for (const std::string& link : EpisodeLinksOf(page)) {
+    FUZZ_CHECK(!link.empty() && TrimSpaces(link) == link && Contains(page, link));
+    const std::string decoded = UrlDecodeUtf8(link);
+    const bool episode = IsEpisodeOf(decoded, seriesId);
+    if (episode) FUZZ_CHECK(IsEpisodeOf(decoded, ""));
+    FUZZ_CHECK(Contains(decoded, PlayIdOf(decoded)));
+    FUZZ_CHECK(Contains(decoded, EpisodeTitleOf(decoded)));
+  }
+
+  const std::string video = VideoAddressOf(page, hosts);
+  FUZZ_CHECK(StartsWith(video, "http://video.test/"));
+  FUZZ_CHECK(FindText(video.substr(18), "\"") == -1);
+  return 0;
+}

@@ -1,0 +1,155 @@
+// The GBK text primitives: positions in range and at character boundaries, cuts that are pieces
+// of their input, replacements and splits that account for every byte.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "text/gbk_step.h"
+#include "text/text.h"
+
+using namespace lecdl;
+using lecdl::fuzz::Contains;
+using lecdl::fuzz::StartsWith;
+
+namespace {
+
+// Byte offsets where a character begins, walking from `from` as the searches do.
+std::vector<size_t> Boundaries(std::string_view text, size_t from) {
+  std::vector<size_t> out;
+  for (size_t at = from; at < text.size(); at += CharLength(text, at)) out.push_back(at);
+  return out;
+}
+
+bool MatchAt(std::string_view text, size_t at, std::string_view sub, bool ignoreCase) {
+  if (text.size() - at < sub.size()) return false;
+  for (size_t i = 0; i < sub.size(); ++i) {
+    const char a = ignoreCase ? AsciiLower(text[at + i]) : text[at + i];
+    const char b = ignoreCase ? AsciiLower(sub[i]) : sub[i];
+    if (a != b) return false;
+  }
+  return true;
+}
+
+void CheckFind(std::string_view text, std::string_view sub, int start, bool ignoreCase) {
+  const int found = FindText(text, sub, start, ignoreCase);
+  const size_t from = start > 1 ? static_cast<size_t>(start) - 1 : 0;
+  FUZZ_CHECK(found == -1 || (found >= 1 && static_cast<size_t>(found) <= text.size()));
+  if (sub.empty()) {
+    FUZZ_CHECK(found == (from < text.size() ? 1 : -1));
+    return;
+  }
+  int expected = -1;
+  for (const size_t at : Boundaries(text, from)) {
+    if (MatchAt(text, at, sub, ignoreCase)) {
+      expected = static_cast<int>(at) + 1;
+      break;
+    }
+  }
+  FUZZ_CHECK(found == expected);
+
+  int last = -1;
+  for (const size_t at : Boundaries(text, 0)) {
+    if (MatchAt(text, at, sub, ignoreCase)) last = static_cast<int>(at) + 1;
+  }
+  FUZZ_CHECK(FindTextReverse(text, sub, ignoreCase) == last);
+}
+
+void CheckCuts(std::string_view text, int position, int count) {
+  const std::string mid = MidText(text, position, count);
+  if (position < 1 || count <= 0 || static_cast<size_t>(position) > text.size()) {
+    FUZZ_CHECK(mid.empty());
+  } else {
+    FUZZ_CHECK(mid.size() == std::min(static_cast<size_t>(count), text.size() - (position - 1)));
+    FUZZ_CHECK(text.substr(static_cast<size_t>(position) - 1, mid.size()) == mid);
+  }
+  const size_t n = count <= 0 ? 0 : std::min(static_cast<size_t>(count), text.size());
+  FUZZ_CHECK(LeftText(text, count) == text.substr(0, n));
+  FUZZ_CHECK(RightText(text, count) == text.substr(text.size() - n));
+}
+
+bool IsSpaceAt(std::string_view text, size_t at) {
+  return text[at] == ' ' || (CharLength(text, at) == 2 && text[at] == '\xA1' && text[at + 1] == '\xA1');
+}
+
+void CheckTrim(std::string_view text) {
+  const std::string trimmed = TrimSpaces(text);
+  FUZZ_CHECK(Contains(text, trimmed));
+  FUZZ_CHECK(TrimSpaces(trimmed) == trimmed);
+  if (!trimmed.empty()) FUZZ_CHECK(!IsSpaceAt(trimmed, 0));
+  // Only spaces, tabs and line ends around a word: only the spaces go.
+  bool onlySpaces = true;
+  for (const size_t at : Boundaries(text, 0)) onlySpaces = onlySpaces && IsSpaceAt(text, at);
+  FUZZ_CHECK(trimmed.empty() == onlySpaces);
+}
+
+void CheckReplace(std::string_view text, std::string_view find, std::string_view replacement, int start, int count,
+                  bool caseSensitive) {
+  const std::string out = ReplaceText(text, find, replacement, start, count, caseSensitive);
+  const size_t from = start > 1 ? static_cast<size_t>(start) - 1 : 0;
+  if (find.empty() || count == 0 || from >= text.size()) {
+    FUZZ_CHECK(out == text);
+    return;
+  }
+  FUZZ_CHECK(StartsWith(out, text.substr(0, from)));
+  // Every replacement changes the length by the same amount, and there are at most `count`.
+  const long delta = static_cast<long>(replacement.size()) - static_cast<long>(find.size());
+  const long grown = static_cast<long>(out.size()) - static_cast<long>(text.size());
+  if (delta == 0) {
+    FUZZ_CHECK(grown == 0);
+  } else {
+    FUZZ_CHECK(grown % delta == 0);
+    const long made = grown / delta;
+    FUZZ_CHECK(made >= 0 && (count < 0 || made <= count));
+    FUZZ_CHECK(static_cast<size_t>(made) * find.size() <= text.size() - from);
+  }
+  if (replacement == find && caseSensitive) FUZZ_CHECK(out == text);
+  if (FindText(text, find, start, !caseSensitive) == -1) FUZZ_CHECK(out == text);
+}
+
+void CheckSplit(std::string_view text, std::string_view delimiter) {
+  const TextList pieces = SplitText(text, delimiter);
+  if (text.empty()) {
+    FUZZ_CHECK(pieces.empty());
+    return;
+  }
+  if (delimiter.empty()) {
+    FUZZ_CHECK(pieces.size() == 1 && pieces[0] == text);
+    return;
+  }
+  std::string joined;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) joined.append(delimiter);
+    joined.append(pieces[i]);
+  }
+  // A trailing delimiter leaves no empty last piece behind it.
+  FUZZ_CHECK(joined == text || joined + std::string(delimiter) == text);
+  FUZZ_CHECK(!pieces.empty());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string sub = input.ConsumeRandomLengthString(12);
+  const std::string other = input.ConsumeRandomLengthString(12);
+  const bool flag = input.ConsumeBool();
+  const int start = input.ConsumeIntegralInRange<int>(-2, 64);
+  const int count = input.ConsumeIntegralInRange<int>(-2, 64);
+  const std::string text = input.ConsumeRemainingBytesAsString();
+
+  CheckFind(text, sub, start, flag);
+  CheckCuts(text, start, count);
+  CheckTrim(text);
+  CheckReplace(text, sub, other, start, count < 0 ? Unlimited : count, flag);
+  CheckSplit(text, sub);
+
+  const std::string lower = LowerAscii(text);
+  FUZZ_CHECK(lower.size() == text.size());
+  FUZZ_CHECK(std::none_of(lower.begin(), lower.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+  (void)ToInteger(text);
+  return 0;
+}
