@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -43,17 +46,54 @@ WindowForm::~WindowForm() {
 
 bool WindowForm::OnGuiThread() const { return QThread::currentThread() == relay_->thread(); }
 
+namespace {
+
+// The worker's wait for a call on the GUI thread. It ends when the call has run, and also when
+// the call is dropped unrun (its relay went away at exit): the last copy of the call holds the
+// Completion, whose end releases the worker. Plain mutex and condition variable, so that the
+// hand-over is visible to thread checkers.
+struct Handshake {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+};
+
+struct Completion {
+  explicit Completion(std::shared_ptr<Handshake> h) : handshake(std::move(h)) {}
+  Completion(const Completion&) = delete;
+  Completion& operator=(const Completion&) = delete;
+  std::shared_ptr<Handshake> handshake;
+  ~Completion() {
+    {
+      std::lock_guard lock(handshake->mutex);
+      handshake->done = true;
+    }
+    handshake->finished.notify_all();
+  }
+};
+
+}  // namespace
+
 template <typename Call>
 auto WindowForm::OnGui(Call call) -> decltype(call()) {
   using Result = decltype(call());
   if (OnGuiThread()) return call();
-  if constexpr (std::is_void_v<Result>) {
-    QMetaObject::invokeMethod(relay_, std::move(call), Qt::BlockingQueuedConnection);
-  } else {
-    Result result{};
-    QMetaObject::invokeMethod(relay_, [&result, &call] { result = call(); }, Qt::BlockingQueuedConnection);
-    return result;
-  }
+  auto handshake = std::make_shared<Handshake>();
+  auto completion = std::make_shared<Completion>(handshake);
+  std::conditional_t<std::is_void_v<Result>, char, Result> result{};
+  QMetaObject::invokeMethod(
+      relay_,
+      [&result, &call, completion = std::move(completion)] {
+        if constexpr (std::is_void_v<Result>) {
+          call();
+        } else {
+          result = call();
+        }
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(handshake->mutex);
+  handshake->finished.wait(lock, [&] { return handshake->done; });
+  if constexpr (!std::is_void_v<Result>) return result;
 }
 
 void WindowForm::Post(std::function<void()> call) {

@@ -137,6 +137,12 @@ class RunTest : public QObject {
     slow.latency_ms = 150;
     server_ = std::make_unique<demo::SiteServer>(slow);
     OpenWindow(server_->HostPort());
+    // Forty episodes: several rounds of the eight fetched at a time.
+    Find<QLineEdit>("编辑框3")->setText(QStringLiteral("http://%1/serie_400012000.shtml").arg(
+        QString::fromStdString(server_->HostPort())));
+    Find<QCheckBox>("选择框1")->setChecked(true);
+    Find<QLineEdit>("编辑框2")->setText(QStringLiteral("1"));
+    Find<QLineEdit>("编辑框4")->setText(QStringLiteral("40"));
 
     Click("按钮7");
     QVERIFY(window_->IsRunning());
