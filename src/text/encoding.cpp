@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace lecdl {
 
@@ -16,7 +19,8 @@ std::string IconvName(int codePage) {
   return "CP" + std::to_string(codePage);
 }
 
-// One iconv descriptor for the length of a conversion.
+// One iconv descriptor, kept by its thread for every later conversion of the same pair: opening
+// one loads the code page's module, which would otherwise be loaded and dropped per call.
 class Converter {
  public:
   Converter(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
@@ -35,6 +39,7 @@ class Converter {
     std::string out;
     char buffer[4096];
     size_t at = 0;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state for each conversion
     while (at < in.size()) {
       char* src = const_cast<char*>(in.data() + at);
       size_t srcLeft = in.size() - at;
@@ -56,6 +61,13 @@ class Converter {
  private:
   iconv_t cd_;
 };
+
+Converter& ConverterFor(const std::string& to, const std::string& from) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> cache;
+  std::unique_ptr<Converter>& converter = cache[{to, from}];
+  if (!converter) converter = std::make_unique<Converter>(to, from);
+  return *converter;
+}
 
 std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
@@ -83,7 +95,7 @@ int HexValue(char c) {
 
 std::u16string CodePageToWide(std::string_view text, int codePage) {
   text = UpToZero(text);
-  Converter converter("UTF-16LE", IconvName(codePage));
+  Converter& converter = ConverterFor("UTF-16LE", IconvName(codePage));
   if (text.empty() || !converter.ok()) return {};
   // A lead and trail byte that form no character of the code page are one bad character, as
   // the platform's conversion counts them; anything else bad is one byte.
@@ -104,7 +116,7 @@ std::u16string CodePageToWide(std::string_view text, int codePage) {
 
 std::string WideToCodePage(std::u16string_view wide, int codePage) {
   wide = wide.substr(0, wide.find(u'\0'));
-  Converter converter(IconvName(codePage), "UTF-16LE");
+  Converter& converter = ConverterFor(IconvName(codePage), "UTF-16LE");
   if (wide.empty() || !converter.ok()) return {};
   const std::string bytes = AsUtf16Bytes(wide);
   // Skip a whole surrogate pair when the target lacks its character, a single unit otherwise.
