@@ -81,9 +81,13 @@ auto WindowForm::OnGui(Call call) -> decltype(call()) {
   auto handshake = std::make_shared<Handshake>();
   auto completion = std::make_shared<Completion>(handshake);
   std::conditional_t<std::is_void_v<Result>, char, Result> result{};
+  // Taken and released before the post, and taken first by the call: so the call sees all that
+  // the worker wrote before, also to a checker that cannot look into the event queue.
+  { std::lock_guard before(handshake->mutex); }
   QMetaObject::invokeMethod(
       relay_,
       [&result, &call, completion = std::move(completion)] {
+        { std::lock_guard after(completion->handshake->mutex); }
         if constexpr (std::is_void_v<Result>) {
           call();
         } else {
