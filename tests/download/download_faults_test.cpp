@@ -19,15 +19,6 @@ class DownloadFaultsTest : public DownloadTest {
     folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle);
   }
 
-  static demo::FaultSpec Fault(demo::FaultKind kind, std::int64_t arg = demo::kDefaultArg, int times = 0) {
-    demo::FaultSpec faultSpec;
-    faultSpec.kind = kind;
-    faultSpec.arg = arg;
-    faultSpec.times = times;
-    faultSpec.hold_seconds = 5;
-    return faultSpec;
-  }
-
   // Downloads only row `row` (0-based) of the example series.
   std::string DownloadRowOnly(int row) {
     form_.SetCurrentRow(ListControl::Episodes, row);

@@ -13,6 +13,7 @@
 #include "app/hosts.h"
 #include "app/memory_form.h"
 #include "catalog.h"
+#include "faults.h"
 #include "download/download_engine.h"
 #include "download/episode_task.h"
 #include "scrape/series_reader.h"
@@ -47,6 +48,18 @@ class DownloadTest : public ::testing::Test {
   }
 
   static std::string G(std::string_view utf8) { return Utf8ToGbk(utf8); }
+
+  // A fault switch of the demo site; a stall holds its silence for 5 s at most.
+  static demo::FaultSpec Fault(demo::FaultKind kind, std::int64_t arg = demo::kDefaultArg, int times = 0,
+                               int retryAfter = -1) {
+    demo::FaultSpec fault;
+    fault.kind = kind;
+    fault.arg = arg;
+    fault.times = times;
+    fault.retry_after = retryAfter;
+    fault.hold_seconds = 5;
+    return fault;
+  }
   static std::string GbkPath(const std::filesystem::path& path) { return Utf8ToGbk(path.string()); }
 
   std::filesystem::path SaveDir() const { return scratch_ / "save"; }

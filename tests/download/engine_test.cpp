@@ -16,6 +16,7 @@
 #include "download/control_file.h"
 #include "download/download_engine.h"
 #include "download/retry_pause.h"
+#include "engine_helpers.h"
 #include "site_server.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
@@ -31,25 +32,8 @@ using test::TestServer;
 
 using test::ReadAll;
 using test::TempDir;
-
-// Small bounds so that no test waits long on a failure it provokes.
-TaskParam FastParam(std::string source, fs::path target) {
-  TaskParam param;
-  param.source = std::move(source);
-  param.target = std::move(target);
-  param.connectTimeoutMs = 2000;
-  param.receiveTimeoutMs = 2000;
-  param.retryBaseMs = 20;
-  param.retryCapMs = 200;
-  param.maxRetries = 3;
-  return param;
-}
-
-TaskOutcome RunToEnd(DownloadEngine& engine, const TaskParam& param) {
-  EXPECT_TRUE(engine.AddTask(param));
-  EXPECT_TRUE(engine.WaitUntilIdle(20s));
-  return engine.LastOutcome();
-}
+using test::FastParam;
+using test::RunToEnd;
 
 // How a served pattern file misbehaves.
 struct FileBehaviour {

@@ -17,6 +17,7 @@
 #include "download/download_engine.h"
 #include "download/segment_plan.h"
 #include "download/segmented_job.h"
+#include "engine_helpers.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -29,6 +30,7 @@ using test::PatternBytes;
 using test::ReadAll;
 using test::TempDir;
 using test::TestServer;
+using test::RunToEnd;
 
 constexpr std::int64_t kMiB = 1024 * 1024;
 
@@ -129,22 +131,7 @@ void ServeRanges(TestServer& server, const std::string& path, std::int64_t size,
 }
 
 TaskParam Connections(int n, std::string source, fs::path target) {
-  TaskParam param;
-  param.source = std::move(source);
-  param.target = std::move(target);
-  param.connections = n;
-  param.connectTimeoutMs = 2000;
-  param.receiveTimeoutMs = 2000;
-  param.retryBaseMs = 20;
-  param.retryCapMs = 200;
-  param.maxRetries = 3;
-  return param;
-}
-
-TaskOutcome RunToEnd(DownloadEngine& engine, const TaskParam& param) {
-  EXPECT_TRUE(engine.AddTask(param));
-  EXPECT_TRUE(engine.WaitUntilIdle(60s));
-  return engine.LastOutcome();
+  return test::FastParam(std::move(source), std::move(target), n);
 }
 
 std::vector<std::string> Ranges(const TestServer& server) {

@@ -12,6 +12,7 @@
 
 #include "../app/unused_port.h"
 #include "../download/download_fixture.h"
+#include "../download/engine_helpers.h"
 #include "download/control_file.h"
 #include "download/download_engine.h"
 #include "download/runner.h"
@@ -29,13 +30,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using End = test::ConnectionScript::End;
 
+// Connects give up after half a second, so the unreachable cases stay short.
 TaskParam QuickParam(std::string source, fs::path target) {
-  TaskParam param;
-  param.source = std::move(source);
-  param.target = std::move(target);
+  TaskParam param = test::FastParam(std::move(source), std::move(target));
   param.connectTimeoutMs = 500;
   param.receiveTimeoutMs = 1000;
-  param.retryBaseMs = 20;
   param.retryCapMs = 100;
   param.maxRetries = 2;
   return param;
@@ -43,9 +42,7 @@ TaskParam QuickParam(std::string source, fs::path target) {
 
 TaskOutcome RunToEnd(const TaskParam& param) {
   DownloadEngine engine;
-  EXPECT_TRUE(engine.AddTask(param));
-  EXPECT_TRUE(engine.WaitUntilIdle(60s));
-  return engine.LastOutcome();
+  return test::RunToEnd(engine, param);
 }
 
 // Nothing at `target` looks complete: no file, or a file with its control file beside it.
@@ -153,17 +150,6 @@ class CommandFaults : public DownloadTest {
   void SetUp() override {
     ReadSeriesOf(demo::ids::kExampleB);
     folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle);
-  }
-
-  static demo::FaultSpec Fault(demo::FaultKind kind, std::int64_t arg = demo::kDefaultArg, int times = 0,
-                               int retryAfter = -1) {
-    demo::FaultSpec fault;
-    fault.kind = kind;
-    fault.arg = arg;
-    fault.times = times;
-    fault.retry_after = retryAfter;
-    fault.hold_seconds = 5;
-    return fault;
   }
 
   std::string DownloadRow(int row) {
