@@ -133,6 +133,14 @@ class StartUpTest : public QObject {
       const QRect screen = QGuiApplication::primaryScreen()->geometry();
       QCOMPARE(notice->geometry(), QRect(screen.right() + 1 - 345, screen.bottom() + 1 - 268 - 30, 345, 268));
       QCOMPARE(qRound(notice->windowOpacity() * 255), 253);
+      QVERIFY(notice->windowFlags() & Qt::FramelessWindowHint);
+      QVERIFY(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+      const std::pair<const char*, QRect> places[] = {
+          {"图片框1", QRect(0, 0, 352, 272)},        {"当前的版本信息", QRect(16, 64, 312, 16)},
+          {"编辑框1", QRect(11, 80, 324, 128)},      {"立即下载最新版", QRect(208, 231, 98, 25)},
+          {"图形按钮1", QRect(36, 231, 98, 25)},
+      };
+      for (const auto& [name, place] : places) QCOMPARE(Find<QWidget>(notice, name)->geometry(), place);
       Find<QPushButton>(notice, "图形按钮1")->click();
     });
     QVERIFY(Start());
