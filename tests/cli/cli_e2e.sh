@@ -106,6 +106,12 @@ check "get: byte-exact" cmp -s "$work/expected2.flv" "$work/one.flv"
 run get "http://$host/v/gone/none.flv" -o "$work/none.flv"
 check "get a missing file: exit 1" test "$status" -eq 1
 
+run get "http://$host/v/400004700_2.flv" -o "$work/four.flv" --connections 4
+check "get --connections 4: exit 0" test "$status" -eq 0
+check "get --connections 4: byte-exact" cmp -s "$work/expected2.flv" "$work/four.flv"
+run get "http://$host/v/400004700_2.flv" -o "$work/bad.flv" --connections 17
+check "get --connections 17: exit 2" test "$status" -eq 2
+
 run --version
 check "version" test "$out" = "1.90"
 
