@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -157,7 +158,8 @@ TEST(SegmentedDownload, FourConnectionsLandEveryByteInPlace) {
   EXPECT_FALSE(fs::exists(PartPathFor(target)));
   const std::vector<std::string> ranges = Ranges(server);
   ASSERT_GE(ranges.size(), 4u);
-  EXPECT_EQ(ranges.front().substr(0, 8), "bytes=0-");
+  // The pieces arrive in any order; one of them starts the file.
+  EXPECT_TRUE(std::any_of(ranges.begin(), ranges.end(), [](const std::string& r) { return r.starts_with("bytes=0-"); }));
   for (const std::string& r : ranges) EXPECT_NE(r.back(), '-') << r;  // every piece asks for its end
 }
 
