@@ -4,6 +4,7 @@
 // before a retry) watches it and ends within half a second once it is set. Setting it is
 // async-signal-safe, so a Ctrl-C handler may do it.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
