@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check.h"
-#include "text/gbk_step.h"
+#include "text/char_step.h"
 #include "text/text.h"
 
 using namespace lecdl;

@@ -3,13 +3,14 @@
 namespace lecdl {
 
 std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, int start,
-                        bool ignoreCase) {
-  const std::string leftMarker = ReplaceText(left, QuoteMarker, "\"");
-  const std::string rightMarker = ReplaceText(right, QuoteMarker, "\"");
-  int p = FindText(text, leftMarker, start, ignoreCase);
+                        bool ignoreCase, TextEncoding encoding) {
+  const std::string_view quote = encoding == TextEncoding::Utf8 ? QuoteMarkerUtf8 : QuoteMarker;
+  const std::string leftMarker = ReplaceText(left, quote, "\"", 1, Unlimited, true, encoding);
+  const std::string rightMarker = ReplaceText(right, quote, "\"", 1, Unlimited, true, encoding);
+  int p = FindText(text, leftMarker, start, ignoreCase, encoding);
   if (p == -1) return {};
   p += static_cast<int>(leftMarker.size());
-  const int q = FindText(text, rightMarker, p, ignoreCase);
+  const int q = FindText(text, rightMarker, p, ignoreCase, encoding);
   if (q == -1) return {};
   return MidText(text, p, q - p);
 }
@@ -21,14 +22,14 @@ int TextBetweenAll(std::string_view text, std::string_view left, std::string_vie
   int pos = options.start;
   int previousRight = 0;
   for (;;) {
-    const int f = FindText(text, left, pos, ignoreCase);
+    const int f = FindText(text, left, pos, ignoreCase, options.encoding);
     if (f < 1) break;
     const int after = f + static_cast<int>(left.size());
-    const int g = FindText(text, right, after, ignoreCase);
+    const int g = FindText(text, right, after, ignoreCase, options.encoding);
     // An empty left marker is "found" at position 1 whatever the start: the scan would repeat
     // the same piece forever, so a scan that does not move forward ends.
     if (g < 1 || g <= previousRight) break;
-    std::string piece = TrimSpaces(MidText(text, after, g - after));
+    std::string piece = TrimSpaces(MidText(text, after, g - after), options.encoding);
     if (piece.empty()) break;
     if (options.maxLength > 0 && piece.size() > static_cast<size_t>(options.maxLength)) break;
     std::string entry;

@@ -14,11 +14,13 @@ namespace lecdl {
 
 // "#引号" in GBK. Inside a TextBetween marker it stands for one double quote.
 inline constexpr std::string_view QuoteMarker = "#\xD2\xFD\xBA\xC5";
+// The same marker spelt in UTF-8, for markers that cut UTF-8 text.
+inline constexpr std::string_view QuoteMarkerUtf8 = "#\xE5\xBC\x95\xE5\x8F\xB7";
 
 // The text between the first `left` at or after `start` and the next `right` after it;
-// "" when either is missing. The piece is not trimmed.
+// "" when either is missing. The piece is not trimmed. The markers are in the text's encoding.
 std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, int start = 1,
-                        bool ignoreCase = false);
+                        bool ignoreCase = false, TextEncoding encoding = TextEncoding::Gbk);
 
 struct BetweenAllOptions {
   bool caseSensitive = false;  // note: ignoring case is the default here, unlike TextBetween
@@ -28,6 +30,7 @@ struct BetweenAllOptions {
   bool withLeft = false;
   bool withRight = false;
   int start = 1;
+  TextEncoding encoding = TextEncoding::Gbk;  // of the text and the markers
 };
 
 // Every trimmed piece between `left` and `right`, in order, into `pieces` (emptied first). The

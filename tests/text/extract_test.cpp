@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/encoding.h"
+
 namespace lecdl {
 namespace {
 
@@ -101,6 +103,53 @@ TEST(TextBetweenAll, ASecondCallReplacesTheFirstResult) {
 TEST(TextBetweenAll, EmptyLeftMarkerEndsInsteadOfLoopingForever) {
   EXPECT_EQ(AllPieces("a]b]c]", "", "]"), (TextList{"a"}));
   EXPECT_EQ(AllPieces("[a]", "[", ""), TextList{});
+}
+
+// A small page with `run` right before every marker, as the site writes Chinese text straight
+// against its markup. Cut in UTF-8 it must give what its GBK form gives cut in GBK.
+std::string PageWithRuns(const std::string& run) {
+  return run + "<title>数学-" + run + "</title>" + run + "<ul>" +                    //
+         run + "<li><a title=\"第1讲\" x=" + run + "target=_blank>" +             //
+         run + "<LI><A title=\"第二讲\" x=" + run + "TARGET=_blank>" +             //
+         run + "<li><a\u3000title=\"三\" x=" + run + "\u3000target=_blank>" + run + "</ul>";
+}
+
+struct PageCuts {
+  std::string title, quoted;
+  TextList links;
+  bool operator==(const PageCuts&) const = default;
+};
+
+PageCuts CutPage(const std::string& page, TextEncoding encoding) {
+  PageCuts cuts;
+  const std::string_view quote = encoding == TextEncoding::Utf8 ? QuoteMarkerUtf8 : QuoteMarker;
+  cuts.title = TextBetween(page, "<title>", "</title>", 0, false, encoding);
+  cuts.quoted = TextBetween(page, "title=" + std::string(quote), quote, 0, false, encoding);
+  BetweenAllOptions options;
+  options.encoding = encoding;
+  TextBetweenAll(page, "<li><a", "target=", cuts.links, options);
+  return cuts;
+}
+
+PageCuts ToGbk(const PageCuts& utf8) {
+  PageCuts gbk{Utf8ToGbk(utf8.title), Utf8ToGbk(utf8.quoted), {}};
+  for (const std::string& link : utf8.links) gbk.links.push_back(Utf8ToGbk(link));
+  return gbk;
+}
+
+TEST(PageCuts, Utf8PagesGiveWhatTheirGbkFormGivesWhateverRunPrecedesAMarker) {
+  for (const std::string run : {"", "数", "数学", "数学课", "数学课程"}) {
+    SCOPED_TRACE("run '" + run + "'");
+    const std::string page = PageWithRuns(run);
+    const PageCuts expected = ToGbk({"数学-" + run, "第1讲",
+                                     {"title=\"第1讲\" x=" + run, "title=\"第二讲\" x=" + run, "title=\"三\" x=" + run}});
+    EXPECT_EQ(CutPage(Utf8ToGbk(page), TextEncoding::Gbk), expected);
+    EXPECT_EQ(ToGbk(CutPage(page, TextEncoding::Utf8)), expected);
+    // The page bites: stepped as GBK, an odd run takes the first byte of the marker after it.
+    if (run.size() / 3 % 2 == 1) {
+      EXPECT_NE(ToGbk(CutPage(page, TextEncoding::Gbk)), expected);
+    }
+  }
 }
 
 TEST(ReplaceMany, AppliesEachPairInTurn) {

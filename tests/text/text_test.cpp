@@ -64,6 +64,45 @@ TEST(FindTextReverse, Table) {
   EXPECT_EQ(FindTextReverse("B\xB0\x42", "B"), 1);  // the last 'B' is a trail byte
 }
 
+// UTF-8 bytes used below: 数 = E6 95 B0, the ideographic space U+3000 = E3 80 80.
+const std::string kShu = "\xE6\x95\xB0";
+const std::string kIdeographicSpace = "\xE3\x80\x80";
+
+TEST(FindText, Utf8TextIsSteppedBySequences) {
+  struct Case {
+    std::string text, sub;
+    bool ignoreCase;
+    int gbk, utf8;
+  };
+  const Case cases[] = {
+      {kShu + "<", "<", false, -1, 4},            // an odd run: stepping by two takes '<' as a trail
+      {kShu + kShu + "<", "<", false, 7, 7},      // an even run happens to line up
+      {kShu + "A", "a", true, -1, 4},
+      {kShu + "<", "\xB0<", false, 3, -1},        // no match starts inside a sequence
+      {"\xE6<", "<", false, -1, 2},               // a lead byte without its continuations ...
+      {"\xE6\x95<", "<", false, 3, 3},            // ... or with too few is one byte
+      {"\x95<", "<", false, -1, 2},               // so is a stray continuation byte
+      {"\xF0\x9F\x98\x80" + kShu + "<", "<", false, -1, 8},  // four-byte sequences
+      {kShu + "<a<", "<", false, 6, 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindText(c.text, c.sub, 1, c.ignoreCase), c.gbk) << "'" << c.text << "' in GBK";
+    EXPECT_EQ(FindText(c.text, c.sub, 1, c.ignoreCase, TextEncoding::Utf8), c.utf8) << "'" << c.text << "' in UTF-8";
+  }
+  EXPECT_EQ(FindTextReverse(kShu + "<" + kShu + "<", "<", false, TextEncoding::Utf8), 8);
+  EXPECT_EQ(FindTextReverse(kShu + "<" + kShu + "<", "<"), -1);
+}
+
+TEST(Utf8Text, TrimsSplitsAndReplacesAtSequenceBoundaries) {
+  const auto utf8 = TextEncoding::Utf8;
+  EXPECT_EQ(TrimSpaces(kIdeographicSpace + " " + kShu + kIdeographicSpace, utf8), kShu);
+  EXPECT_EQ(TrimSpaces(kWideSpace + "x", utf8), kWideSpace + "x");  // GBK's full-width space is none here
+  EXPECT_EQ(TrimSpaces(kShu + " ", utf8), kShu);
+  EXPECT_EQ(SplitText(kShu + ";" + kShu + ";x", ";", utf8), (TextList{kShu, kShu, "x"}));
+  EXPECT_EQ(SplitText(kShu + ";" + kShu + ";x", ";"), TextList{kShu + ";" + kShu + ";x"});  // both ';' are trails
+  EXPECT_EQ(ReplaceText(kShu + "-" + kShu + "-", "-", "+", 1, Unlimited, true, utf8), kShu + "+" + kShu + "+");
+}
+
 TEST(CutByPosition, Table) {
   EXPECT_EQ(MidText("abcdef", 2, 3), "bcd");
   EXPECT_EQ(MidText("abcdef", 5, 10), "ef");
@@ -163,6 +202,9 @@ TEST(TextOperations, ArbitraryBytesNeverReadPastTheEnd) {
     (void)TrimSpaces(text);
     (void)ReplaceText(text, "\xA1", "x", 1, Unlimited, false);
     (void)SplitText(text, "\xFF");
+    EXPECT_GE(FindTextReverse(text, "\xFF", false, TextEncoding::Utf8), -1);
+    (void)TrimSpaces(text, TextEncoding::Utf8);
+    (void)SplitText(text, "\x80", TextEncoding::Utf8);
   }
 }
 
