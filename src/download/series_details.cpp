@@ -17,14 +17,14 @@ std::string Cleaned(std::string_view text) {
 }
 
 std::string DecodedPiece(std::string_view text, std::string_view left, std::string_view right) {
-  return TrimSpaces(UrlDecodeUtf8(TextBetween(text, left, right, 0)));
+  return TrimSpaces(UrlDecodeUtf8(PageTextBetween(text, left, right)));
 }
 
 }  // namespace
 
 std::string SeriesDetailsText(std::string_view page, std::string_view seriesId, std::string_view courseName,
                               const Hosts& hosts) {
-  const std::string block = TextBetween(page, "<ul class=\"teacher_bg\">", "<!-- <ul class=\"teacher_bg\">", 0);
+  const std::string block = PageTextBetween(page, "<ul class=\"teacher_bg\">", "<!-- <ul class=\"teacher_bg\">");
   const std::string teacher = TextBetween(DecodedPiece(block, "</a><dt><b><a", "</b></dt>"), ">", "<", 0);
   const std::string school = Cleaned(DecodedPiece(block, "<a title=\"", "\""));
   const std::string introduction = Cleaned(DecodedPiece(block, "</a></dd><dd>", "</dd>"));

@@ -1,5 +1,6 @@
 #include "scrape/search_page.h"
 
+#include "scrape/site_pages.h"
 #include "text/encoding.h"
 #include "text/extract.h"
 
@@ -8,8 +9,8 @@ namespace lecdl {
 namespace {
 
 // The title attribute of the link whose target starts with `hrefStart`. The cut runs from the
-// piece's first link title, which belongs to the course link; where another link title lies
-// between, the teacher's or school's own title is the one after the last of them.
+// piece's first link title; where other titled links come before the wanted one, its own title
+// is the one after the last of them.
 std::string LinkTitleOf(std::string_view piece, std::string_view hrefStart) {
   static constexpr std::string_view kTitle = "<a title=\"";
   const std::string cut = TextBetween(piece, kTitle, "\" href=\"" + std::string(hrefStart), 0);
@@ -20,7 +21,7 @@ std::string LinkTitleOf(std::string_view piece, std::string_view hrefStart) {
 }  // namespace
 
 int PageCountOf(std::string_view firstPage) {
-  const std::string pagination = UrlDecodeUtf8(TextBetween(firstPage, "pagination", "</form>", 0));
+  const std::string pagination = UrlDecodeUtf8(PageTextBetween(firstPage, "pagination", "</form>"));
   const std::string pager = TextBetween(pagination, Utf8ToGbk("下一页"), Utf8ToGbk("确定"), 0);
   return ToInteger(TextBetween(pager, "rder=0&startPage=", Utf8ToGbk("\">末页"), 0));
 }
@@ -28,10 +29,10 @@ int PageCountOf(std::string_view firstPage) {
 std::vector<SearchResult> SearchResultsOf(std::string_view page) {
   static const std::string kSpeaker = Utf8ToGbk("主讲人");
   std::vector<SearchResult> results;
-  const std::string list = UrlDecodeUtf8(TextBetween(page, "comVideoList", "pagination", 0));
+  const std::string list = UrlDecodeUtf8(PageTextBetween(page, "comVideoList", "pagination"));
   for (const std::string& piece : SplitText(list, "score")) {
     if (FindText(piece, kSpeaker) == -1) continue;
-    results.push_back({TextBetween(piece, "<a title=\"", "\" href=\"serie", 0), LinkTitleOf(piece, "/teacher"),
+    results.push_back({LinkTitleOf(piece, "serie"), LinkTitleOf(piece, "/teacher"),
                        LinkTitleOf(piece, "/schooldetail"), TextBetween(piece, "href=\"serie_", ".shtml", 0)});
   }
   return results;

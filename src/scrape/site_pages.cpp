@@ -6,24 +6,32 @@
 
 namespace lecdl {
 
+std::string PageTextBetween(std::string_view page, std::string_view left, std::string_view right) {
+  return TextBetween(page, left, right, 0, false, TextEncoding::Utf8);
+}
+
 std::string SeriesIdOf(std::string_view seriesAddress) { return TextBetween(seriesAddress, "serie_", ".shtml", 0); }
 
 std::string CourseTitleOf(std::string_view seriesPage) {
   static const std::string kSiteName = Utf8ToGbk("-超星学术视频");
-  const std::string title = UrlDecodeUtf8(TextBetween(seriesPage, "<titl", "</title>", 0));
+  const std::string title = UrlDecodeUtf8(PageTextBetween(seriesPage, "<titl", "</title>"));
   return TextBetween(title, "e>", kSiteName, 0);
 }
 
 TextList EpisodeLinksOf(std::string_view seriesPage) {
-  const std::string block =
-      TextBetween(seriesPage, "<div class=\"smode clearfix\">", "<div class=\"dmode clearfix\">", 0);
+  const std::string block = PageTextBetween(seriesPage, "<div class=\"smode clearfix\">", "<div class=\"dmode clearfix\">");
+  BetweenAllOptions options;  // link markers match in any letter case
+  options.encoding = TextEncoding::Utf8;
   TextList links;
-  TextBetweenAll(block, "<li><a", "target=", links);  // link markers match in any letter case
+  TextBetweenAll(block, "<li><a", "target=", links, options);
   return links;
 }
 
 bool IsEpisodeOf(std::string_view decodedLink, std::string_view seriesId) {
-  return FindText(decodedLink, "/play_" + std::string(seriesId)) != -1;
+  // The "_" after the id keeps series 3 from owning the episodes of series 31; with no id every
+  // play link passes.
+  const std::string playOf = seriesId.empty() ? "/play_" : "/play_" + std::string(seriesId) + "_";
+  return FindText(decodedLink, playOf) != -1;
 }
 
 std::string PlayIdOf(std::string_view decodedLink) { return TextBetween(decodedLink, "/play_", ".shtml", 0); }
@@ -37,7 +45,7 @@ std::string FetchAddressPage(std::string_view playId, const Hosts& hosts, FetchS
 }
 
 std::string VideoAddressOf(std::string_view addressPage, const Hosts& hosts) {
-  return "http://" + hosts.video + "/" + TextBetween(addressPage, "cn/", "\"", 0);
+  return "http://" + hosts.video + "/" + PageTextBetween(addressPage, "cn/", "\"");
 }
 
 std::string SeriesAddressOf(std::string_view seriesId, const Hosts& hosts) {

@@ -2,7 +2,8 @@
 
 // What the program knows about the video site's pages: how a series address names its series,
 // where a series page keeps the course title and the episode links, how a link names its play
-// page, and how an episode's address page leads to its video file. Texts are GBK.
+// page, and how an episode's address page leads to its video file. Texts are GBK, except the
+// pages themselves, which are UTF-8 as the site sends them.
 
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 #include "text/text.h"
 
 namespace lecdl {
+
+// The site's pages are UTF-8 and are cut undecoded, stepping by UTF-8 sequences (TextBetween from
+// the first byte, case-sensitive); only the pieces cut out are decoded to GBK.
+std::string PageTextBetween(std::string_view page, std::string_view left, std::string_view right);
 
 // The series id between "serie_" and ".shtml" of a series address, as typed.
 std::string SeriesIdOf(std::string_view seriesAddress);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "text/encoding.h"
 
 namespace lecdl {
@@ -17,6 +19,7 @@ TEST(SeriesIdOf, Table) {
 }
 
 TEST(CourseTitleOf, Table) {
+  EXPECT_EQ(CourseTitleOf("<title>数学-超星学术视频-名</title>"), G("数学"));  // an odd run before "</title>"
   EXPECT_EQ(CourseTitleOf("<html><title>" + std::string("\xE6\x95\xB0\xE5\xAD\xA6") + "-" +
                           "\xE8\xB6\x85\xE6\x98\x9F\xE5\xAD\xA6\xE6\x9C\xAF\xE8\xA7\x86\xE9\xA2\x91" +
                           "-x</title>"),
@@ -43,11 +46,57 @@ TEST(EpisodeCuts, Table) {
   const std::string link = "title=\"" + G("第1讲") + "\" href=\"http://h/play_400050557_1.shtml\"";
   EXPECT_TRUE(IsEpisodeOf(link, "400050557"));
   EXPECT_FALSE(IsEpisodeOf(link, "400004700"));
+  EXPECT_FALSE(IsEpisodeOf(link, "40005055"));  // the id is matched whole, not as a prefix
+  EXPECT_FALSE(IsEpisodeOf(link, "400050557_1"));
+  EXPECT_TRUE(IsEpisodeOf("href=\"/play_3_1.shtml\"", "3"));
+  EXPECT_FALSE(IsEpisodeOf("href=\"/play_31_1.shtml\"", "3"));
+  EXPECT_FALSE(IsEpisodeOf("href=\"/play_3.shtml\"", "3"));
   EXPECT_TRUE(IsEpisodeOf(link, ""));  // an empty series id lets every play link pass
   EXPECT_FALSE(IsEpisodeOf("title=\"x\" href=\"/serie_1.shtml\"", ""));
   EXPECT_EQ(PlayIdOf(link), "400050557_1");
   EXPECT_EQ(EpisodeTitleOf(link), G("第1讲"));
   EXPECT_EQ(EpisodeTitleOf("href=\"/play_1.shtml\""), "");
+}
+
+// A series page and an address page as the site writes them, in UTF-8, with `run` straight
+// before every marker that the cuts look for.
+std::string SeriesPageWithRuns(const std::string& run) {
+  std::string page = "<html><head>" + run + "<title>数学分析-超星学术视频-" + run + "</title></head>" + run +
+                     "<div class=\"smode clearfix\">" + run + "<ul>";
+  for (int n = 1; n <= 3; ++n) {
+    const std::string id = "7_" + std::to_string(n);
+    page += run + "<li><a title=\"第" + std::to_string(n) + "讲\" href=\"/play_" + id + ".shtml\" data-name=" + run +
+            "target=\"_blank\">" + run + "</a></li>";
+  }
+  page += run + "<li><a title=\"别的\" href=\"/play_77_1.shtml\" " + run + "TARGET=_blank>" + run + "</ul>" + run +
+          "<div class=\"dmode clearfix\">" + run + "</div></html>";
+  return page;
+}
+
+struct EpisodeRow {
+  bool own;
+  std::string playId, title;
+  bool operator==(const EpisodeRow&) const = default;
+};
+
+TEST(PageCuts, OddAndEvenRunsOfChineseBeforeEveryMarkerGiveTheSameRows) {
+  const std::vector<EpisodeRow> expected = {
+      {true, "7_1", G("第1讲")}, {true, "7_2", G("第2讲")}, {true, "7_3", G("第3讲")}, {false, "77_1", G("别的")}};
+  Hosts hosts;
+  hosts.video = "v";
+  for (const std::string run : {"", "名", "名字", "课程名", "四个汉字"}) {
+    SCOPED_TRACE("run '" + run + "'");
+    const std::string page = SeriesPageWithRuns(run);
+    EXPECT_EQ(CourseTitleOf(page), G("数学分析"));
+    std::vector<EpisodeRow> rows;
+    for (const std::string& link : EpisodeLinksOf(page)) {
+      const std::string decoded = UrlDecodeUtf8(link);
+      rows.push_back({IsEpisodeOf(decoded, "7"), PlayIdOf(decoded), EpisodeTitleOf(decoded)});
+    }
+    EXPECT_EQ(rows, expected);
+    const std::string addressPage = "<p>" + run + "cn/v/7_1.flv" + run + "\"</p>";
+    EXPECT_EQ(VideoAddressOf(addressPage, hosts), "http://v/v/7_1.flv" + run);
+  }
 }
 
 TEST(VideoAddressOf, Table) {
