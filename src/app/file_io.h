@@ -1,13 +1,33 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace lecdl {
 
+// What became of a write: empty `cause` when it worked, else the OS error with the path, in
+// words a user can act on.
+struct WriteResult {
+  std::string cause;
+  bool Ok() const { return cause.empty(); }
+  explicit operator bool() const { return Ok(); }
+};
+
 // Writes `bytes` as the whole content of `path` (created, or replaced when it exists). The bytes
-// go to a temporary beside it first and are renamed over the file, so a failed write leaves the
-// old file as it was. False when anything failed.
-bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// go to a temporary of this writer's own beside it first, are flushed to the disk and renamed
+// over the file, so a failed write leaves the old file as it was.
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Makes `bytes` the content of the file at `path` by writing into the file itself: a symlink is
+// followed and stays a symlink, the file keeps its inode, owner and mode, and nothing is created
+// beside it, so a file that is writable in a folder that is not can still be updated. A missing
+// file is created. The data is on the disk (fsync) before this returns. A lack of space shows
+// before any old byte is overwritten where the file system can reserve space.
+WriteResult RewriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
+
+// A name beside `file` that no other writer picks (this process and a count within it), for
+// writes that go through a temporary and a rename.
+std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file);
 
 }  // namespace lecdl

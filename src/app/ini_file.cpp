@@ -2,8 +2,11 @@
 
 #include "app/file_io.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace lecdl {
 
@@ -34,27 +37,64 @@ std::optional<std::string_view> SectionName(std::string_view line) {
   return Trim(line.substr(1, close - 1));
 }
 
+// A value starts after the blanks that follow "="; its own trailing blanks are part of it (a
+// folder name may end in a space).
+std::string_view ValueText(std::string_view afterEquals) {
+  const auto first = afterEquals.find_first_not_of(" \t");
+  return first == std::string_view::npos ? std::string_view() : afterEquals.substr(first);
+}
+
 bool IsKeyLine(std::string_view line, std::string_view key, std::string_view* value) {
   const auto eq = line.find('=');
   if (eq == std::string_view::npos || SectionName(line)) return false;
   if (!SameName(Trim(line.substr(0, eq)), key)) return false;
-  if (value != nullptr) *value = Trim(line.substr(eq + 1));
+  if (value != nullptr) *value = ValueText(line.substr(eq + 1));
   return true;
 }
+
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
 
 IniFile::IniFile(std::string content) : content_(std::move(content)) {}
 
+namespace {
+
+// Only a regular file has lines to keep; anything else there (a device, a pipe) reads as empty
+// rather than blocking or never ending.
+bool IsRegularOrMissing(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
+}  // namespace
+
 IniFile IniFile::Load(const std::filesystem::path& path) {
+  std::string cause;
+  return LoadForUpdate(path, cause).value_or(IniFile());
+}
+
+std::optional<IniFile> IniFile::LoadForUpdate(const std::filesystem::path& path, std::string& cause) {
+  if (!IsRegularOrMissing(path)) return IniFile();
   std::ifstream in(path, std::ios::binary);
-  if (!in) return IniFile();
+  if (!in) {
+    const int error = errno;
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing) && !missing) return IniFile();
+    cause = path.string() + ": " + std::strerror(error != 0 ? error : EIO);
+    return std::nullopt;
+  }
   std::ostringstream bytes;
   bytes << in.rdbuf();
+  if (in.bad()) {
+    cause = path.string() + ": " + std::strerror(EIO);
+    return std::nullopt;
+  }
   return IniFile(bytes.str());
 }
 
-bool IniFile::Save(const std::filesystem::path& path) const { return WriteWholeFile(path, content_); }
+WriteResult IniFile::Save(const std::filesystem::path& path) const { return RewriteFileInPlace(path, content_); }
 
 std::vector<IniFile::Line> IniFile::Lines() const {
   std::vector<Line> lines;
@@ -88,7 +128,9 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
   return std::nullopt;
 }
 
-void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+  // A line break would end the entry early and start lines of its own (even new sections).
+  if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
   const std::string newline = LineEnd();
   const std::string entry = std::string(key) + "=" + std::string(value);
   bool inSection = false;
@@ -104,16 +146,17 @@ void IniFile::SetValue(std::string_view section, std::string_view key, std::stri
     if (!inSection) continue;
     if (IsKeyLine(text, key, nullptr)) {
       content_.replace(line.begin, line.end - line.begin, entry);
-      return;
+      return true;
     }
     if (!Trim(text).empty()) insertAt = line.end;
   }
   if (insertAt) {
     content_.insert(*insertAt, newline + entry);
-    return;
+    return true;
   }
   if (!content_.empty() && content_.back() != '\n') content_ += newline;
   content_ += "[" + std::string(section) + "]" + newline + entry + newline;
+  return true;
 }
 
 }  // namespace lecdl

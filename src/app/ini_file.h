@@ -2,13 +2,16 @@
 
 // A settings file in INI form that is edited in place: writing one key leaves every other line,
 // comment and line end as it was. Section and key names compare ignoring ASCII letter case;
-// values are kept as raw bytes (GBK).
+// values are kept as raw bytes (GBK), from the first non-blank after "=" to the end of the line,
+// trailing blanks included.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/file_io.h"
 
 namespace lecdl {
 
@@ -19,11 +22,16 @@ class IniFile {
 
   // A missing or unreadable file reads as an empty one.
   static IniFile Load(const std::filesystem::path& path);
-  // Writes the whole file; a failed write leaves the old file as it was.
-  bool Save(const std::filesystem::path& path) const;
+  // For a read before a write: a missing file reads as an empty one, but one that exists and
+  // cannot be read gives nothing (and the cause), so that a write cannot wipe its other lines.
+  static std::optional<IniFile> LoadForUpdate(const std::filesystem::path& path, std::string& cause);
+  // Writes the content into the file itself (see RewriteFileInPlace): a symlink, the owner and
+  // the mode stay; the cause of a failure comes back.
+  WriteResult Save(const std::filesystem::path& path) const;
 
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
-  void SetValue(std::string_view section, std::string_view key, std::string_view value);
+  // False, with nothing changed, when a name or the value holds CR or LF.
+  [[nodiscard]] bool SetValue(std::string_view section, std::string_view key, std::string_view value);
 
   const std::string& Content() const { return content_; }
 

@@ -18,17 +18,43 @@ std::string ReadValue(const IniFile& ini, const char* key) {
   return value;
 }
 
-void ChooseDirectory(FormPort& form, const std::filesystem::path& settingsPath, TextBox box, const char* key) {
+void Tell(FormPort& form, const std::string& text) {
+  form.ShowMessage(text, Utf8ToGbk("提示"), MessageButtons::Ok);
+}
+
+DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& settingsPath, TextBox box,
+                                const char* key) {
   static const std::string kTitle = Utf8ToGbk("选择要保存到的文件夹");
   const std::optional<std::string> folder = form.PickFolder(kTitle);
-  form.SetText(box, folder ? PathText(*folder) : std::string());
-  // The key takes what the box holds now, as the box is what the downloads read.
-  IniFile ini = IniFile::Load(settingsPath);
-  ini.SetValue(kSection, key, form.Text(box));
-  ini.Save(settingsPath);
+  // A picker closed without a folder keeps what the box had: the box is what downloads read.
+  if (!folder || folder->empty()) return {DirectoryChoice::Kind::Cancelled, {}};
+  if (folder->find_first_of("\r\n") != std::string::npos) {
+    Tell(form, LineBreakInFolderMessage());
+    return {DirectoryChoice::Kind::LineBreak, {}};
+  }
+  const std::string text = PathText(*folder);
+  form.SetText(box, text);
+
+  std::string cause;
+  std::optional<IniFile> ini = IniFile::LoadForUpdate(settingsPath, cause);
+  if (ini) {
+    if (!ini->SetValue(kSection, key, text)) return {DirectoryChoice::Kind::LineBreak, {}};  // checked above
+    cause = ini->Save(settingsPath).cause;
+  }
+  if (!cause.empty()) {
+    Tell(form, SettingsNotSavedMessage(cause));
+    return {DirectoryChoice::Kind::WriteFailed, cause};
+  }
+  return {DirectoryChoice::Kind::Stored, {}};
 }
 
 }  // namespace
+
+std::string LineBreakInFolderMessage() { return Utf8ToGbk("目录名含有换行符，无法保存！"); }
+
+std::string SettingsNotSavedMessage(const std::string& cause) {
+  return Utf8ToGbk("目录保存失败：") + PathText(cause);
+}
 
 void ReadSettings(FormPort& form, const std::filesystem::path& settingsPath) {
   const IniFile ini = IniFile::Load(settingsPath);
@@ -36,12 +62,12 @@ void ReadSettings(FormPort& form, const std::filesystem::path& settingsPath) {
   form.SetText(TextBox::SeriesDirectory, ReadValue(ini, kSeriesKey));
 }
 
-void ChooseEpisodeDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
-  ChooseDirectory(form, settingsPath, TextBox::EpisodeDirectory, kEpisodeKey);
+DirectoryChoice ChooseEpisodeDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
+  return ChooseDirectory(form, settingsPath, TextBox::EpisodeDirectory, kEpisodeKey);
 }
 
-void ChooseSeriesDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
-  ChooseDirectory(form, settingsPath, TextBox::SeriesDirectory, kSeriesKey);
+DirectoryChoice ChooseSeriesDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
+  return ChooseDirectory(form, settingsPath, TextBox::SeriesDirectory, kSeriesKey);
 }
 
 }  // namespace lecdl

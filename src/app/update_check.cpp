@@ -41,9 +41,10 @@ UpdateDecision DecideUpdate(const UpdateInfo& info) {
   return decision;
 }
 
-UpdateDecision CheckForUpdate(const Hosts& hosts) {
-  UpdateInfo info = FetchUpdateInfo(hosts);
-  if (info.newestVersion.empty()) info = FetchUpdateInfo(hosts);
+UpdateDecision CheckForUpdate(const Hosts& hosts, const CancelToken* cancel) {
+  UpdateInfo info = FetchUpdateInfo(hosts, cancel);
+  if (info.newestVersion.empty() && !IsCancelled(cancel)) info = FetchUpdateInfo(hosts, cancel);
+  if (IsCancelled(cancel)) return {};
   return DecideUpdate(info);
 }
 

@@ -29,8 +29,9 @@ struct UpdateDecision {
 UpdateDecision DecideUpdate(const UpdateInfo& info);
 
 // Asks the update source, once more when the newest version came back empty, and decides.
-// Blocks for at most two bounded requests (see FetchUpdateInfo).
-UpdateDecision CheckForUpdate(const Hosts& hosts);
+// Blocks for at most two bounded requests (see FetchUpdateInfo); a cancel ends it at once with
+// no update.
+UpdateDecision CheckForUpdate(const Hosts& hosts, const CancelToken* cancel = nullptr);
 
 // "当前软件版本号: 190--------------最新版本号: " + the newest version as received.
 std::string VersionLabelText(std::string_view newestVersion);

@@ -1,6 +1,5 @@
 #include "app/update_source.h"
 
-#include "net/fetch.h"
 #include "net/stats_fetch.h"
 #include "text/text.h"
 
@@ -53,16 +52,15 @@ UpdateInfo ParseUpdateInfo(std::string_view text) {
   return info;
 }
 
-UpdateInfo FetchUpdateInfo(const Hosts& hosts) {
-  FetchRequest request;
-  request.url = "http://" + hosts.update + std::string(kUpdatePath);
-  request.limits.connectTimeoutMs = kStatsTimeoutMs;
-  request.limits.totalTimeoutMs = 2 * kStatsTimeoutMs;
-  request.limits.maxBodyBytes = 1u << 20;
-  FetchResult result;
-  const std::string body = WebFetch(request, result);
-  if (!IsSuccess(result.rawHeaders)) return {};
-  return ParseUpdateInfo(body);
+UpdateInfo FetchUpdateInfo(const Hosts& hosts, const CancelToken* cancel) {
+  StatsRequest request;
+  request.address = "http://" + hosts.update + std::string(kUpdatePath);
+  request.wantHeaders = true;
+  request.cancel = cancel;
+  const StatsResponse response = StatsFetch(request);
+  // A cancelled request may have stopped mid-body: half an answer is no answer.
+  if (IsCancelled(cancel) || !IsSuccess(response.rawHeaders)) return {};
+  return ParseUpdateInfo(response.body);
 }
 
 }  // namespace lecdl

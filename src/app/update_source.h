@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "app/hosts.h"
+#include "net/cancel_token.h"
 
 namespace lecdl {
 
@@ -39,8 +40,8 @@ inline constexpr std::string_view kUpdatePath = "/update/newest.txt";
 // Reads an answer in the format above.
 UpdateInfo ParseUpdateInfo(std::string_view text);
 
-// One request to the update host, bounded like the statistics fetch (18 s to connect, 36 s in
-// all); an unreachable host fails at once.
-UpdateInfo FetchUpdateInfo(const Hosts& hosts);
+// One request to the update host over the statistics fetch (18 s to connect, 36 s in all); an
+// unreachable host fails at once, and a cancel ends the request at once with four empty texts.
+UpdateInfo FetchUpdateInfo(const Hosts& hosts, const CancelToken* cancel = nullptr);
 
 }  // namespace lecdl

@@ -56,6 +56,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -80,6 +83,20 @@ void ApplyTimeouts(CURL* h, long timeoutMs) {
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 2 * ms);
+}
+
+// Runs the transfer, looking at the cancel token between short polls of its sockets, so that a
+// cancel ends even a request that is waiting for a silent server.
+void Perform(CURL* h, const CancelToken* cancel) {
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) return;
+  const int pollMs = static_cast<int>(CancelToken::kPollInterval.count());
+  int running = 1;
+  while (!IsCancelled(cancel)) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK || running == 0) break;
+    if (curl_multi_poll(multi.get(), nullptr, 0, pollMs, nullptr) != CURLM_OK) break;
+  }
+  curl_multi_remove_handle(multi.get(), h);
 }
 
 }  // namespace
@@ -165,7 +182,7 @@ StatsResponse StatsFetch(const StatsRequest& request) {
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
-    curl_easy_perform(h);  // whatever arrived counts, also after a failure
+    Perform(h, request.cancel);  // whatever arrived counts, also after a failure or a cancel
 
     response.body = std::move(sink.body);
     response.body.resize(std::min(response.body.size(), response.body.find('\0')));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/cancel_token.h"
+
 namespace lecdl {
 
 inline constexpr long kStatsTimeoutMs = 18'000;
@@ -23,6 +25,8 @@ struct StatsRequest {
   // Connect, send and receive time-out; a transfer never takes longer than connect plus receive.
   // Fixed in use; tests shorten it.
   long timeoutMs = kStatsTimeoutMs;
+  // Set: the request ends within CancelToken::kPollInterval of it, with what arrived so far.
+  const CancelToken* cancel = nullptr;
 };
 
 struct StatsResponse {

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/settings.h"
 #include "app/usage_counters.h"
 #include "app/version.h"
@@ -40,15 +43,7 @@ MainWindow::MainWindow(DownloadEngine& engine, MainWindowOptions options, QWidge
   controls_.clock->start();
 }
 
-MainWindow::~MainWindow() {
-  StopRun();
-  counters_->WaitIdle(std::chrono::milliseconds(options_.counterWaitMs),
-                      [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
-  if (leftBehind_) {
-    // The worker keeps the form alive; it must not find this window's widgets any more.
-    form_->Cancel();
-  }
-}
+MainWindow::~MainWindow() { ShutDown(); }
 
 void MainWindow::SetDesktop(std::shared_ptr<Desktop> desktop) { form_->SetDesktop(std::move(desktop)); }
 
@@ -80,7 +75,8 @@ void MainWindow::Connect() {
   connect(c.results, &QTableWidget::cellClicked, this, [this] { ShowResultTitle(*form_); });
 
   connect(c.feedback, &QPushButton::clicked, this, [this] { form_->OpenAddress(Utf8ToGbk(options_.hosts.feedback)); });
-  // The folder pickers touch only their box and the settings file: no conflict with a run.
+  // The pickers are off while a run goes (see SetOperationsEnabled): a run keeps the folder it
+  // started with.
   connect(c.chooseEpisodeDir, &QPushButton::clicked, this,
           [this] { ChooseEpisodeDirectory(*form_, options_.settingsPath); });
   connect(c.chooseSeriesDir, &QPushButton::clicked, this,
@@ -124,27 +120,35 @@ void MainWindow::EndRun() {
 void MainWindow::SetOperationsEnabled(bool enabled) {
   const MainWindowControls& c = controls_;
   for (QPushButton* button : {c.readSeries, c.downloadChecked, c.downloadAll, c.exportList, c.exportAddresses, c.search,
-                              c.batchDownload}) {
+                              c.batchDownload, c.chooseEpisodeDir, c.chooseSeriesDir}) {
     button->setEnabled(enabled);
   }
   c.copyAddress->setEnabled(enabled);
   c.downloadAgain->setEnabled(enabled);
 }
 
-void MainWindow::StopRun() {
-  if (!worker_->Busy()) return;
+void MainWindow::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  controls_.clock->stop();
+  // From now on the worker's waits end and it is asked nothing more; the engine's task winds up.
   form_->Cancel();
   engine_.Stop();
-  const bool ended = worker_->WaitIdle(std::chrono::milliseconds(options_.closeWaitMs), [] {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  });
-  if (!ended) leftBehind_ = true;
-  QCoreApplication::processEvents();  // the run's end, queued behind its last calls
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.closeWaitMs);
+  const auto left = [deadline] {
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      deadline - std::chrono::steady_clock::now()));
+  };
+  const auto serve = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
+  const bool operationEnded = worker_->WaitIdle(left(), serve);
+  const bool countersEnded = counters_->WaitIdle(left(), serve);
+  leftBehind_ = !operationEnded || !countersEnded;
+  if (operationEnded) QCoreApplication::processEvents();  // the run's end, queued behind its last calls
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  controls_.clock->stop();
-  StopRun();
+  hide();  // the window goes at once; the wait for what still runs happens behind it
+  ShutDown();
   DetachSkin();
   event->accept();
 }

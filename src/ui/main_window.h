@@ -24,8 +24,10 @@ struct MainWindowOptions {
   Hosts hosts;
   DownloadSettings download;
   std::filesystem::path settingsPath;  // the save directories are read from and written to it
-  int closeWaitMs = 10'000;            // how long closing waits for the running operation to end
-  int counterWaitMs = 2'000;           // how long closing waits for a counter request
+  // How long closing waits, in all, for the running operation and a counter request to end.
+  // What still runs then is left behind (see LeftOperationBehind), so a hung fetch never keeps
+  // the program from ending.
+  int closeWaitMs = 1'500;
 };
 
 class MainWindow : public QMainWindow {
@@ -41,8 +43,8 @@ class MainWindow : public QMainWindow {
   void SetDesktop(std::shared_ptr<Desktop> desktop);
 
   bool IsRunning() const { return running_; }
-  // True when closing gave up waiting for an operation (a fetch that would not end); the
-  // program should then end without waiting for it.
+  // True when closing gave up waiting for an operation or a counter request (a fetch that
+  // would not end); the program should then end at once without waiting for it.
   bool LeftOperationBehind() const { return leftBehind_; }
 
  signals:
@@ -58,8 +60,10 @@ class MainWindow : public QMainWindow {
   void Start(std::function<void(FormPort&)> operation);
   void EndRun();
   void SetOperationsEnabled(bool enabled);
-  // Cancels the running operation and waits for it, serving its calls meanwhile.
-  void StopRun();
+  // Once, at close (or destruction without one): cancels the running operation, stops the
+  // engine and waits for the operation and the counters until closeWaitMs has passed, serving
+  // their calls meanwhile; what still runs then is left behind.
+  void ShutDown();
   // Runs `job` on the counters' own thread, so that a slow statistics host neither blocks the
   // window nor an operation; skipped while the previous one still runs.
   void RunBeside(std::function<void(FormPort&)> job);
@@ -71,6 +75,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<OperationWorker> worker_;
   std::unique_ptr<OperationWorker> counters_;
   bool running_ = false;
+  bool shutDown_ = false;
   bool leftBehind_ = false;
 };
 

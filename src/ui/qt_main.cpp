@@ -44,11 +44,5 @@ int main(int argc, char** argv) {
   std::error_code error;
   options.workDir = std::filesystem::current_path(error);
 
-  bool leftBehind = false;
-  if (std::unique_ptr<lecdl::MainWindow> window = lecdl::StartWindows(*engine, options)) {
-    QApplication::exec();
-    leftBehind = window->LeftOperationBehind();
-  }
-  lecdl::ExitCleanup(std::move(engine), leftBehind);
-  return 0;
+  return lecdl::RunWindows(std::move(engine), options);
 }

@@ -36,11 +36,22 @@ std::unique_ptr<MainWindow> StartWindows(DownloadEngine& engine, const StartUpOp
   return window;
 }
 
+int RunWindows(std::unique_ptr<DownloadEngine> engine, const StartUpOptions& options) {
+  bool leftBehind = false;
+  if (std::unique_ptr<MainWindow> window = StartWindows(*engine, options)) {
+    QCoreApplication::exec();
+    leftBehind = window->LeftOperationBehind();
+  }
+  ExitCleanup(std::move(engine), leftBehind);
+  return 0;
+}
+
 void ExitCleanup(std::unique_ptr<DownloadEngine> engine, bool leftBehind) {
   if (!engine) return;
   engine->Stop();
-  engine->WaitUntilIdle(std::chrono::seconds(2));
-  if (leftBehind) std::_Exit(0);
+  // A task that does not wind up in this time is not waited for: its control file keeps the
+  // target marked incomplete, and the next run resumes it.
+  if (leftBehind || !engine->WaitUntilIdle(std::chrono::milliseconds(kExitEngineWaitMs))) std::_Exit(0);
   engine.reset();
 }
 

@@ -11,7 +11,11 @@
 
 namespace lecdl {
 
-// True when start-up goes on: no update, or an update the user skipped.
+// The longest the check may hold the splash. Past it the request is cancelled and start-up goes
+// on as if there were no update.
+inline constexpr int kUpdateCheckBoundMs = 5'000;
+
+// True when start-up goes on: no update (or no answer in time), or an update the user skipped.
 bool VersionCheck(const Hosts& hosts, const std::shared_ptr<Desktop>& desktop, const std::filesystem::path& workDir);
 
 }  // namespace lecdl

@@ -13,9 +13,10 @@
 namespace lecdl {
 namespace {
 
-TEST(IniFile, ReadsValuesIgnoringNameCaseAndBlanks) {
-  const IniFile ini("; comment\r\n[PZXM]\r\nLJ = D:\\\xCA\xD3\xC6\xB5 \r\n[other]\r\nLJ=x\r\n");
-  EXPECT_EQ(ini.Value("pzxm", "lj"), "D:\\\xCA\xD3\xC6\xB5");
+TEST(IniFile, ReadsValuesIgnoringNameCaseAndLeadingBlanks) {
+  // A folder name may end in spaces: they are part of the value.
+  const IniFile ini("; comment\r\n[PZXM]\r\nLJ = D:\\\xCA\xD3\xC6\xB5  \r\n[other]\r\nLJ=x\r\n");
+  EXPECT_EQ(ini.Value("pzxm", "lj"), "D:\\\xCA\xD3\xC6\xB5  ");
   EXPECT_EQ(ini.Value("other", "LJ"), "x");
   EXPECT_EQ(ini.Value("PZXM", "LJ1"), std::nullopt);
   EXPECT_EQ(ini.Value("missing", "LJ"), std::nullopt);
@@ -43,10 +44,26 @@ TEST(IniFile, WritingOneKeyLeavesEveryOtherLineAsItWas) {
   };
   for (const Case& c : cases) {
     IniFile ini(c.before);
-    ini.SetValue(c.section, c.key, c.value);
+    ASSERT_TRUE(ini.SetValue(c.section, c.key, c.value));
     EXPECT_EQ(ini.Content(), c.after) << c.before;
     EXPECT_EQ(ini.Value(c.section, c.key), c.value);
   }
+}
+
+TEST(IniFile, LineBreaksAreRefusedAndTrailingSpacesKept) {
+  const std::string before = "[PZXM]\r\nLJ=old\r\n[HOSTS]\r\nsite=a:1\r\n";
+  const std::pair<const char*, const char*> refused[] = {
+      {"LJ", "/d\n[HOSTS]\nsite=evil"}, {"LJ", "/d\r"}, {"LJ", "\n"}, {"L\nJ", "/d"},
+  };
+  for (const auto& [key, value] : refused) {
+    IniFile ini(before);
+    EXPECT_FALSE(ini.SetValue("PZXM", key, value)) << value;
+    EXPECT_EQ(ini.Content(), before) << value;
+  }
+  IniFile ini(before);
+  ASSERT_TRUE(ini.SetValue("PZXM", "LJ", "/d  "));
+  EXPECT_EQ(ini.Content(), "[PZXM]\r\nLJ=/d  \r\n[HOSTS]\r\nsite=a:1\r\n");
+  EXPECT_EQ(IniFile(ini.Content()).Value("PZXM", "LJ"), "/d  ");
 }
 
 TEST(IniFile, SaveAndLoadRoundTrip) {
@@ -55,7 +72,7 @@ TEST(IniFile, SaveAndLoadRoundTrip) {
   const auto path = dir / "ini.ini";
   IniFile ini = IniFile::Load(path);  // missing: empty
   EXPECT_EQ(ini.Content(), "");
-  ini.SetValue("PZXM", "LJ", "\xD6\xD0");
+  ASSERT_TRUE(ini.SetValue("PZXM", "LJ", "\xD6\xD0"));
   ASSERT_TRUE(ini.Save(path));
   EXPECT_EQ(IniFile::Load(path).Value("PZXM", "LJ"), "\xD6\xD0");
   EXPECT_FALSE(std::filesystem::exists(dir / "ini.ini.tmp"));

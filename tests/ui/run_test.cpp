@@ -150,7 +150,9 @@ class RunTest : public QObject {
     QVERIFY(!Find<QAction>("复制下载地址")->isEnabled());
     QVERIFY(!Find<QAction>("重新下载视频")->isEnabled());
     QVERIFY(Find<QPushButton>("按钮10")->isEnabled());
-    QVERIFY(Find<QPushButton>("按钮2")->isEnabled());
+    // A run keeps the folder it started with: the pickers wait too.
+    QVERIFY(!Find<QPushButton>("按钮2")->isEnabled());
+    QVERIFY(!Find<QPushButton>("按钮8")->isEnabled());
     // A second click while it runs starts nothing.
     Find<QPushButton>("按钮9")->click();
     // Rows arrive while the run goes on: the GUI thread serves the worker between fetches.
@@ -158,6 +160,8 @@ class RunTest : public QObject {
     QVERIFY(window_->IsRunning());
     WaitForRunEnd();
     for (const char* name : kOperationButtons) QVERIFY2(Find<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(Find<QPushButton>("按钮2")->isEnabled());
+    QVERIFY(Find<QPushButton>("按钮8")->isEnabled());
     QVERIFY(Find<QAction>("复制下载地址")->isEnabled());
     QVERIFY(Find<QAction>("重新下载视频")->isEnabled());
     QVERIFY(server_->Site().Log().Targets("/s?").empty());
@@ -275,16 +279,33 @@ class RunTest : public QObject {
     Click("按钮2");
     QCOMPARE(Find<QLineEdit>("编辑框1")->text(), picked);
     QCOMPARE(desktop_->folderTitles, QStringList{U("选择要保存到的文件夹")});
-    // A cancelled picker clears the box and the key.
+    // A cancelled picker leaves box and key as they were.
     desktop_->folderAnswer.reset();
     Click("按钮8");
-    QCOMPARE(Find<QLineEdit>("编辑框5")->text(), QString());
+    QCOMPARE(Find<QLineEdit>("编辑框5")->text(), U("/data/课程"));
+    // A name with a line break is refused, and the user is told.
+    desktop_->folderAnswer = U("/data/a\nb");
+    Click("按钮8");
+    QCOMPARE(Find<QLineEdit>("编辑框5")->text(), U("/data/课程"));
+    QCOMPARE(desktop_->messages.size(), size_t{1});
+    QCOMPARE(desktop_->messages[0].text, U("目录名含有换行符，无法保存！"));
+    QCOMPARE(desktop_->messages[0].caption, U("提示"));
 
     window_.reset();
     OpenWindow(server_->HostPort());
     QCOMPARE(Find<QLineEdit>("编辑框1")->text(), picked);
-    QCOMPARE(Find<QLineEdit>("编辑框5")->text(), QString());
+    QCOMPARE(Find<QLineEdit>("编辑框5")->text(), U("/data/课程"));
     QVERIFY(test::ReadAll(scratch_->Path() / "ini.ini").find("[OTHER]\r\nkeep=1\r\n") != std::string::npos);
+
+    // A write that fails is said, and the pick holds for this run.
+    std::filesystem::remove(scratch_->Path() / "ini.ini");
+    std::filesystem::create_symlink("/dev/full", scratch_->Path() / "ini.ini");
+    desktop_->folderAnswer = U("/data/新");
+    Click("按钮2");
+    QCOMPARE(Find<QLineEdit>("编辑框1")->text(), U("/data/新"));
+    QCOMPARE(desktop_->messages.size(), size_t{1});
+    QVERIFY2(desktop_->messages[0].text.startsWith(U("目录保存失败：")), qPrintable(desktop_->messages[0].text));
+    QVERIFY(desktop_->messages[0].text.contains(QStringLiteral("ini.ini")));
   }
 
   void feedbackOpensTheConfiguredPage() {

@@ -16,6 +16,7 @@
 
 #include "app/skin_files.h"
 #include "download/download_engine.h"
+#include "silent_server.h"
 #include "site_server.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"
@@ -121,6 +122,30 @@ class StartUpTest : public QObject {
     hosts_.update = "127.0.0.1:1";
     QVERIFY(Start());
     QVERIFY(window_->isVisible());
+  }
+
+  void silentUpdateSourceHoldsTheSplashAtMostFiveSeconds() {
+    // The source takes the connection and never answers: the check gives up at its bound, the
+    // request itself ends (the source sees it closed), and no update window comes.
+    Serve("191", false);
+    test::SilentServer silent;
+    hosts_.update = silent.HostPort();
+    bool noticeSeen = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] { noticeSeen = noticeSeen || TopLevel("UpdateWindow") != nullptr; });
+    watch.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(Start());
+    const qint64 elapsed = clock.elapsed();
+    qInfo("start-up with a silent update source: %lld ms", elapsed);
+    QVERIFY2(elapsed < 8000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 4000, "the check waits for its bound, not less");
+    QVERIFY(window_->isVisible());
+    QVERIFY(TopLevel("SplashWindow") == nullptr);
+    QVERIFY(!noticeSeen);
+    QVERIFY(silent.Accepted() >= 1);
+    QTRY_COMPARE_WITH_TIMEOUT(silent.ClosedByClient(), silent.Accepted(), 1000);
   }
 
   void optionalUpdateSkipGoesOn() {
