@@ -24,20 +24,19 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::size_t GbkFind(std::string_view text, std::string_view sub, std::size_t from,
-                    bool ignore_case) {
-  for (std::size_t at = from; at < text.size();) {
+std::size_t Find(std::string_view text, std::string_view sub, std::size_t from,
+                 bool ignore_case) {
+  for (std::size_t at = from; at < text.size(); ++at) {
     if (MatchAt(text, at, sub, ignore_case)) return at;
-    at += (static_cast<unsigned char>(text[at]) & 0x80) ? 2 : 1;
   }
   return npos;
 }
 
 std::string RawBetween(std::string_view text, std::string_view left, std::string_view right) {
-  std::size_t p = GbkFind(text, left);
+  std::size_t p = Find(text, left);
   if (p == npos) return "";
   p += left.size();
-  std::size_t q = GbkFind(text, right, p);
+  std::size_t q = Find(text, right, p);
   if (q == npos) return "";
   return std::string(text.substr(p, q - p));
 }
@@ -56,10 +55,10 @@ std::vector<std::string> BetweenAll(std::string_view text, std::string_view left
   std::vector<std::string> out;
   std::size_t pos = 0;
   for (;;) {
-    std::size_t f = GbkFind(text, left, pos, true);
+    std::size_t f = Find(text, left, pos, true);
     if (f == npos) break;
     std::size_t after = f + left.size();
-    std::size_t g = GbkFind(text, right, after, true);
+    std::size_t g = Find(text, right, after, true);
     if (g == npos) break;
     std::string piece = TrimSpaces(text.substr(after, g - after));
     if (piece.empty()) break;

@@ -1,6 +1,7 @@
-// An independent, minimal reader of the demo pages: it cuts text the way the
-// scraper does (GBK character steps on raw UTF-8 page bytes, percent decoding
-// of the pieces), so the tests see what a correct scraper would extract.
+// An independent, minimal reader of the demo pages: it cuts raw UTF-8 page bytes
+// at ASCII markers byte by byte (exact in UTF-8, where no part of a multi-byte
+// character is ASCII) and percent-decodes the pieces, so the tests see what a
+// correct scraper would extract.
 #pragma once
 
 #include <string>
@@ -11,15 +12,14 @@ namespace cuts {
 
 inline constexpr std::size_t npos = std::string_view::npos;
 
-// Finds `sub` from byte `from`, trying matches only where a GBK reader's
-// character starts: a byte with the high bit set takes the next byte with it.
-std::size_t GbkFind(std::string_view text, std::string_view sub, std::size_t from = 0,
-                    bool ignore_case = false);
+// Finds `sub` from byte `from`, at any byte.
+std::size_t Find(std::string_view text, std::string_view sub, std::size_t from = 0,
+                 bool ignore_case = false);
 
 // First `left`, then the first `right` after it; "" when either is missing.
-// RawBetween steps as a GBK reader over raw page bytes; Between is for decoded
-// pieces, kept here as UTF-8, where a plain byte search gives the same cuts as
-// a GBK reader gets on their GBK form.
+// RawBetween is for raw page bytes, Between for decoded pieces, kept here as
+// UTF-8, where a plain byte search gives the same cuts as a GBK reader gets on
+// their GBK form.
 std::string RawBetween(std::string_view text, std::string_view left, std::string_view right);
 std::string Between(std::string_view text, std::string_view left, std::string_view right);
 

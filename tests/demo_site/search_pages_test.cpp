@@ -27,7 +27,17 @@ int PageCountOf(const std::string& first_page) {
   return last.empty() ? 0 : std::stoi(last);
 }
 
-std::vector<Row> RowsOf(const std::string& page) {
+// The title of the link to `href`: where titled links come before it, the one
+// after the last of them.
+std::string LinkTitle(const std::string& piece, const std::string& href, int& badged) {
+  std::string cut = Between(piece, "<a title=\"", "\" href=\"" + href);
+  size_t last = cut.rfind("<a title=\"");
+  if (last == std::string::npos) return cut;
+  ++badged;
+  return cut.substr(last + std::string("<a title=\"").size());
+}
+
+std::vector<Row> RowsOf(const std::string& page, int& badged) {
   std::vector<Row> rows;
   std::string list = cuts::PercentDecode(cuts::RawBetween(page, "comVideoList", "pagination"));
   for (const std::string& piece : cuts::Split(list, "score")) {
@@ -39,8 +49,7 @@ std::vector<Row> RowsOf(const std::string& page) {
       EXPECT_FALSE(column.empty());
       EXPECT_EQ(column.find_first_of("\t\r\n"), std::string::npos) << column;
     }
-    rows.push_back({Between(piece, "<a title=\"", "\" href=\"serie"),
-                    Between(piece, "href=\"serie_", ".shtml")});
+    rows.push_back({LinkTitle(piece, "serie", badged), Between(piece, "href=\"serie_", ".shtml")});
   }
   return rows;
 }
@@ -72,6 +81,7 @@ TEST_F(SearchPagesTest, EveryTypeSpansSeveralPagesAndFindsItsField) {
       {"危险", "all", 0},  // one page: no last-page link, so a reader finds no pages
       {"没有这个词", "all", 0},
   };
+  int badged = 0;  // rows whose course link follows another titled link
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword + " " + c.type);
     const std::string enc = demo::PercentEncodeAll(c.keyword);
@@ -82,7 +92,7 @@ TEST_F(SearchPagesTest, EveryTypeSpansSeveralPagesAndFindsItsField) {
     if (c.min_pages == 0) {
       EXPECT_EQ(pages, 0);
       EXPECT_LE(expected.size(), 10u);
-      EXPECT_EQ(RowsOf(first), expected);
+      EXPECT_EQ(RowsOf(first, badged), expected);
       continue;
     }
     EXPECT_GE(pages, c.min_pages);
@@ -93,10 +103,11 @@ TEST_F(SearchPagesTest, EveryTypeSpansSeveralPagesAndFindsItsField) {
       if (p == 1) {
         EXPECT_EQ(page, first);
       }
-      for (Row& r : RowsOf(page)) rows.push_back(std::move(r));
+      for (Row& r : RowsOf(page, badged)) rows.push_back(std::move(r));
     }
     EXPECT_EQ(rows, expected);
   }
+  EXPECT_GT(badged, 0);
 }
 
 }  // namespace

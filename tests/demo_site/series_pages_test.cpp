@@ -84,7 +84,7 @@ TEST_F(SeriesPagesTest, AddressPagesLeadToTheVideoFiles) {
       std::string play_id = demo::PlayId(s, n);
       SCOPED_TRACE(play_id);
       std::string page = Body("/videourl_" + play_id + ".shtml");
-      bool has_path = cuts::GbkFind(page, "cn/") != cuts::npos;
+      bool has_path = cuts::Find(page, "cn/") != cuts::npos;
       std::string path = RawBetween(page, "cn/", "\"");
       switch (e.address) {
         case demo::AddressKind::Video: {
@@ -107,9 +107,75 @@ TEST_F(SeriesPagesTest, AddressPagesLeadToTheVideoFiles) {
           EXPECT_FALSE(has_path);
           EXPECT_LE(page.size(), 60u);
           break;
+        case demo::AddressKind::WebPage: {
+          auto res = Get("/" + path);
+          ASSERT_TRUE(res);
+          EXPECT_EQ(res->status, 200);
+          EXPECT_TRUE(res->get_header_value("Content-Type").starts_with("text/html"));
+          EXPECT_NE(res->body.find("</html>"), std::string::npos);
+          break;
+        }
       }
     }
   }
+}
+
+// Finds `sub` stepping two bytes over every byte >= 0x80, as a GBK reader steps.
+size_t PairStepFind(std::string_view text, std::string_view sub) {
+  for (size_t at = 0; at < text.size(); at += (static_cast<unsigned char>(text[at]) & 0x80) ? 2 : 1) {
+    if (text.substr(at, sub.size()) == sub) return at;
+  }
+  return std::string_view::npos;
+}
+
+TEST_F(SeriesPagesTest, MarkersFollowOddRunsOfChinese) {
+  // A reader that steps through these UTF-8 pages as through GBK misses each marker below.
+  const std::string page = Body(std::string("/serie_") + demo::ids::kExampleA + ".shtml");
+  const std::string intro = page.substr(page.find("</a></dd><dd>") + 13);
+  const std::string brokenAddr = Body(std::string("/serie_") + demo::ids::kBrokenAddr + ".shtml");
+  const std::pair<std::string_view, const char*> cases[] = {
+      {page, "</title>"},
+      {page, "<div class=\"smode clearfix\">"},
+      {page, "<div class=\"dmode clearfix\">"},
+      {intro, "</dd>"},                       // after the teacher's introduction
+      {brokenAddr, "</a></dd><dd>"},          // after "云台医学院"
+  };
+  for (const auto& [text, marker] : cases) {
+    EXPECT_NE(text.find(marker), std::string::npos) << marker;
+    EXPECT_EQ(PairStepFind(text, marker), std::string::npos) << marker;
+  }
+  // Episode titles stand right before "target=": "第2讲 线性表" ends in an odd run.
+  const std::string link = Between(page, "title=\"第2讲 线性表\" href=", "</a></li>");
+  EXPECT_NE(link.find("线性表target="), std::string::npos) << link;
+  EXPECT_EQ(PairStepFind(link, "target="), std::string::npos);
+
+  const std::string search = Body("/s?order=0&sw=%E7%8E%8B&type=sw_teacher");
+  EXPECT_NE(search.find("页</form>"), std::string::npos);
+  EXPECT_EQ(PairStepFind(search, "</form>"), std::string::npos);
+}
+
+TEST_F(SeriesPagesTest, FixturesOfSingleCases) {
+  auto course_title = [](const std::string& id) {
+    std::string head = PercentDecode(RawBetween(Body("/serie_" + id + ".shtml"), "<titl", "</title>"));
+    return Between(head, "e>", "-超星学术视频");
+  };
+  // Two series of the catalogue share one course title.
+  EXPECT_EQ(course_title(demo::ids::kSameTitleA), "有机化学导论");
+  EXPECT_EQ(course_title(demo::ids::kSameTitleB), "有机化学导论");
+
+  // Positions 12 and 13 hold two episodes of one title.
+  const std::vector<Link> links = ReadLinks(Body(std::string("/serie_") + demo::ids::kEqualTitles + ".shtml"),
+                                            demo::ids::kEqualTitles);
+  ASSERT_EQ(links.size(), 13u);
+  EXPECT_EQ(links[11].title, links[12].title);
+  EXPECT_NE(links[11].play_id, links[12].play_id);
+  EXPECT_NE(links[10].title, links[11].title);
+
+  // The video host's root answers a web page.
+  auto root = Get("/");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->status, 200);
+  EXPECT_TRUE(root->get_header_value("Content-Type").starts_with("text/html"));
 }
 
 TEST_F(SeriesPagesTest, DetailsFields) {

@@ -174,12 +174,35 @@ void TagForSearch(std::vector<Series>& all, size_t hand_made) {
   }
 }
 
+// Series for single cases. They come after the catalogue so that every series
+// before them keeps its place in the index and in search results; "演示" finds
+// them on the last result page.
+void AddFixtures(std::vector<Series>& all) {
+  {
+    Series s = Base(ids::kEqualTitles, "有机合成习题精讲", "赵明远", 111, "南岭师范大学", 3);
+    s.captions = "习题 合成 演示";
+    std::vector<std::string> titles = Numbered("第", 11, "讲");
+    titles.push_back("习题课");
+    titles.push_back("习题课");
+    AddEpisodes(s, titles, kTinyFiles);
+    all.push_back(std::move(s));
+  }
+  {
+    Series s = Base(ids::kWebPage, "网页地址测试课程", "孙晓梅", 112, "云台医学院", 6);
+    s.captions = "网页 下线 演示";
+    AddEpisodes(s, {"正常视频", "网页视频", "又一正常视频"}, kTinyFiles);
+    s.episodes[1].address = AddressKind::WebPage;
+    all.push_back(std::move(s));
+  }
+}
+
 std::vector<Series> Build() {
   std::vector<Series> all;
   AddHandMade(all);
   size_t hand_made = all.size();
   AddGenerated(all);
   TagForSearch(all, hand_made);
+  AddFixtures(all);
   return all;
 }
 

@@ -16,6 +16,7 @@ enum class AddressKind {
   NoVideoPath,  // a long page without any "cn/"
   ShortPage,    // 60 bytes or fewer, without "cn/"
   MissingFile,  // names a file the video host does not have
+  WebPage,      // names a video path that the host answers with a web page (text/html)
 };
 
 // How text of a series is written into its pages.
@@ -69,7 +70,8 @@ struct EpisodeRef {
 };
 
 // All series in page order of the site: the hand-made ones first, then the
-// generated catalogue that gives every search type several result pages.
+// generated catalogue that gives every search type several result pages, then
+// the fixtures for single cases.
 const std::vector<Series>& AllSeries();
 
 const Series* FindSeries(std::string_view id);
@@ -89,6 +91,12 @@ inline constexpr const char* kBrokenAddr = "400056789";   // address pages witho
 inline constexpr const char* kUpperCase = "400067890";    // upper-case link markers, no teacher
 inline constexpr const char* kEmpty = "400078901";        // no episode block, 105 "</p>"
 inline constexpr const char* kNoTitle = "400089012";      // title without the site suffix
+// Generated series that share the course title "有机化学导论".
+inline constexpr const char* kSameTitleA = "400300004";
+inline constexpr const char* kSameTitleB = "400300016";
+// Fixtures, after the generated catalogue.
+inline constexpr const char* kEqualTitles = "400090123";  // episodes 12 and 13 share a title
+inline constexpr const char* kWebPage = "400091234";      // episode 2's video is a web page
 }  // namespace ids
 
 }  // namespace demo

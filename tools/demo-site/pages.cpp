@@ -15,17 +15,19 @@ std::string PlayAddress(std::string_view base, const std::string& play_id) {
   return std::string(base) + "/play_" + play_id + ".shtml";
 }
 
-// Raw UTF-8 read with a GBK character step can swallow the byte after an odd
-// run of high bytes; every marker below is therefore preceded by an ASCII byte
-// that is not part of it (a space, a newline or markup).
+// Readers cut these pages at markers. Several markers follow Chinese text
+// directly, many after an odd number of characters (the title's "-在线学习网",
+// "选集：", "到底了", school names and episode titles before "target="): a
+// reader that steps through UTF-8 two bytes at a time, as through GBK, swallows
+// the first byte of such a marker.
 void AppendHead(std::string& out, const Series& s) {
   out += "<!DOCTYPE html>\n<html>\n<head>\n";
   out += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n";
   out += "<title>" + Text(s, s.title);
-  out += s.title_marker ? std::string(kTitleSuffix) + "-在线观看" : std::string("_课程主页");
+  out += s.title_marker ? std::string(kTitleSuffix) + "-在线学习网" : std::string("_课程主页");
   out += "</title>\n</head>\n<body>\n";
   out += "<div class=\"header\"><a href=\"/\">首页</a></div>\n";
-  out += "<h1>" + Text(s, s.title) + " </h1>\n";
+  out += "<h1>" + Text(s, s.title) + "</h1>\n";
 }
 
 void AppendDescription(std::string& out, const Series& s) {
@@ -35,20 +37,20 @@ void AppendDescription(std::string& out, const Series& s) {
     out += "\t" + Text(s, s.description[i]);
     out += last ? "</P>" : "</p>\r\n";
   }
-  out += " <!-- <p id=\"show_shouqi\" style=\"display:none\">收起</p> -->\n</div>\n";
+  out += "<!-- <p id=\"show_shouqi\" style=\"display:none\">收起</p> -->\n</div>\n";
 }
 
 void AppendTeacher(std::string& out, const Series& s) {
   if (!s.teacher_block) return;
   std::string teacher_href = "/teacher_" + std::to_string(s.teacher_no) + ".shtml";
-  out += "<div class=\"teacher\">\n<ul class=\"teacher_bg\">\n<li><dl>\n";
+  out += "<div class=\"teacher\">主讲人<ul class=\"teacher_bg\">\n<li><dl>\n";
   out += "<dd class=\"pic\"><a href=\"" + teacher_href + "\"><img src=\"/img/teacher_" +
-         std::to_string(s.teacher_no) + ".jpg\" alt=\"\"></a>";
+         std::to_string(s.teacher_no) + ".jpg\" alt=\"\">教师照</a>";
   out += "<dt><b><a href=\"" + teacher_href + "\">" + Text(s, s.teacher) + "</a></b></dt>\n";
   // The institution is the first titled link of the block.
   out += "<dd><a title=\"" + PercentEncodeAll(s.school) + "\" href=\"/schooldetail_" +
-         std::to_string(s.school_no) + ".shtml\">" + Text(s, s.school) + " </a></dd>";
-  out += "<dd>" + Text(s, s.intro) + " </dd>\n";
+         std::to_string(s.school_no) + ".shtml\">" + Text(s, s.school) + "</a></dd>";
+  out += "<dd>" + Text(s, s.intro) + "</dd>\n";
   out += "</dl></li>\n</ul>\n";
   out += "<!-- <ul class=\"teacher_bg\"><li>旧版教师信息</li></ul> -->\n</div>\n";
 }
@@ -58,9 +60,10 @@ void AppendLink(std::string& out, const Series& s, const std::string& title,
   const char* open = s.upper_case_links ? "<LI><A" : "<li><a";
   const char* target = s.upper_case_links ? "TARGET" : "target";
   const char* close = s.upper_case_links ? "</A></LI>\n" : "</a></li>\n";
+  // The title again, right before the target, as the link's name for scripts.
   out += std::string(open) + " title=\"" + Text(s, title) + "\" href=\"" +
-         PlayAddress(base, play_id) + "\" " + target + "=\"_blank\">" + Text(s, title) + " " +
-         close;
+         PlayAddress(base, play_id) + "\" data-name=" + Text(s, title) + target +
+         "=\"_blank\">" + Text(s, title) + close;
 }
 
 void AppendEpisodes(std::string& out, const Series& s, std::string_view base) {
@@ -68,7 +71,7 @@ void AppendEpisodes(std::string& out, const Series& s, std::string_view base) {
     out += "<div class=\"empty\"><p>本系列暂无视频。</p></div>\n";
     return;
   }
-  out += "<div class=\"smode clearfix\">\n<ul>\n";
+  out += "选集：<div class=\"smode clearfix\">\n<ul>\n";
   size_t next_episode = 0;
   size_t next_foreign = 0;
   for (int pos = 1; pos <= s.LinkCount(); ++pos) {
@@ -82,7 +85,7 @@ void AppendEpisodes(std::string& out, const Series& s, std::string_view base) {
                  PlayId(s, static_cast<int>(next_episode)), base);
     }
   }
-  out += "</ul>\n</div>\n<div class=\"dmode clearfix\">\n<p>共" +
+  out += "</ul>\n</div>到底了<div class=\"dmode clearfix\">\n<p>共" +
          std::to_string(s.episodes.size()) + "集</p>\n</div>\n";
 }
 
@@ -112,13 +115,14 @@ std::string AddressPage(const EpisodeRef& e, std::string_view base) {
              "</head>\n<body>\n<p>该视频暂时无法播放，请稍后再试。</p>\n</body></html>\n";
     case AddressKind::Video:
     case AddressKind::MissingFile:
+    case AddressKind::WebPage:
       break;
   }
   // Readers take the path after the first "cn/" up to the next quote, and put
   // it behind the file host they are configured with.
-  std::string path = ep.address == AddressKind::Video
-                         ? VideoPath(*e.series, e.episode)
-                         : "/v/gone/" + PlayId(*e.series, e.episode) + ".flv";
+  std::string path = ep.address == AddressKind::MissingFile
+                         ? "/v/gone/" + PlayId(*e.series, e.episode) + ".flv"
+                         : VideoPath(*e.series, e.episode);
   std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>视频地址</title>"
                     "</head>\n<body>\n<div id=\"player\"></div>\n";
   out += "<script type=\"text/javascript\">\nvar flashvars = { file: \"" + std::string(base) +
@@ -137,6 +141,12 @@ std::string IndexPage(std::string_view base) {
   }
   out += "</ul>\n</body></html>\n";
   return out;
+}
+
+std::string WebVideoPage(const EpisodeRef& e) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+         PercentEncodeUnsafe(e.Get().title) + "</title></head>\n<body>\n<p>该视频已下线，"
+         "请在网页中观看。</p>\n</body></html>\n";
 }
 
 std::string NotFoundPage() {

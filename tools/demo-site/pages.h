@@ -24,6 +24,10 @@ std::string VideoPath(const Series& s, int episode);
 
 std::string IndexPage(std::string_view base);
 
+// What the video host answers, as text/html, for the video path of an episode
+// whose address is AddressKind::WebPage.
+std::string WebVideoPage(const EpisodeRef& e);
+
 std::string NotFoundPage();
 
 }  // namespace demo

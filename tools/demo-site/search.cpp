@@ -39,15 +39,18 @@ std::string Attr(const Series& s, std::string_view utf8) {
 
 // One result per line: readers split the list at "score" and cut the fields
 // out of each piece, so a piece must hold no line breaks or tabs of its own.
+// Every third series carries a titled badge link before its course link, so
+// a reader must take the course name from the course link's own title.
 void AppendResult(std::string& out, const Series& s) {
   std::string score = "8." + std::to_string(Fnv1a(s.id) % 10);
   std::string href = "serie_" + s.id + ".shtml";
   out += "<li><div class=\"score\">" + score + "</div>";
+  if (Fnv1a(s.id) % 3 == 0) out += "<a title=\"精品课程\" href=\"/jingpin.shtml\">精</a>";
   out += "<a title=\"" + Attr(s, s.title) + "\" href=\"" + href + "\"><img src=\"/img/serie_" +
          s.id + ".jpg\" alt=\"\"></a>";
   out += "<h3><a href=\"" + href + "\">" + Attr(s, s.title) + "</a></h3>";
   out += "<p>主讲人：<a title=\"" + Attr(s, s.teacher) + "\" href=\"/teacher_" +
-         std::to_string(s.teacher_no) + ".shtml\">" + Attr(s, s.teacher) + "</a> ";
+         std::to_string(s.teacher_no) + ".shtml\">" + Attr(s, s.teacher) + "</a>";
   out += "<a title=\"" + Attr(s, s.school) + "\" href=\"/schooldetail_" +
          std::to_string(s.school_no) + ".shtml\">" + Attr(s, s.school) + "</a></p>";
   out += "<p class=\"info\">共" + std::to_string(s.episodes.size()) + "集</p></li>\n";
@@ -65,7 +68,8 @@ std::string PageHref(const std::string& encoded, SearchField field, int page) {
 }
 
 // Readers take the last page from the link after "下一页", so that link is
-// shown only while a next page exists.
+// shown only while a next page exists. The form ends right after "页", an odd
+// run of Chinese before the "</form>" that closes the readers' cut.
 void AppendPagination(std::string& out, std::string_view keyword, SearchField field, int page,
                       int pages) {
   std::string enc = PercentEncodeAll(keyword);
@@ -87,12 +91,12 @@ void AppendPagination(std::string& out, std::string_view keyword, SearchField fi
     out += "<a href=\"" + PageHref(enc, field, page + 1) + "\">下一页</a> ";
     out += "<a href=\"" + PageHref(enc, field, pages) + "\">末页</a> ";
   }
-  out += "<span>共" + std::to_string(pages) + "页</span> 到第<input type=\"text\" "
-         "name=\"startPage\" value=\"" + std::to_string(page) + "\" size=\"3\">页 "
-         "<input type=\"submit\" value=\"确定\">\n";
+  out += "到第<input type=\"text\" name=\"startPage\" value=\"" + std::to_string(page) +
+         "\" size=\"3\">页 <input type=\"submit\" value=\"确定\">\n";
   out += "<input type=\"hidden\" name=\"sw\" value=\"" + enc + "\"><input type=\"hidden\" "
          "name=\"type\" value=\"" + std::string(SearchTypeName(field)) + "\">"
-         "<input type=\"hidden\" name=\"order\" value=\"0\">\n</form></div>\n";
+         "<input type=\"hidden\" name=\"order\" value=\"0\">\n共" + std::to_string(pages) +
+         "页</form></div>\n";
 }
 
 }  // namespace

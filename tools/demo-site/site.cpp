@@ -165,6 +165,7 @@ void DemoSite::ServeVideo(const httplib::Request& req, std::string_view path,
   auto play_id = VideoPlayId(path);
   EpisodeRef e = play_id ? FindEpisode(*play_id) : EpisodeRef{};
   if (e.series == nullptr) return ServeNotFound(res);
+  if (e.Get().address == AddressKind::WebPage) return res.set_content(WebVideoPage(e), kHtml);
 
   const FaultPlan fault = faults_.Plan(std::string(*play_id), req.method == "GET");
   auto is = [&fault](FaultKind k) { return fault.shape && fault.shape->kind == k; };
