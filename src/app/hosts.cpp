@@ -11,8 +11,10 @@ Hosts ReadHosts(const IniFile& settings) {
       {"status", &hosts.status}, {"update", &hosts.update}, {"feedback", &hosts.feedback},
   };
   for (const auto& [key, target] : keys) {
-    const auto value = settings.Value("HOSTS", key);
-    if (value && !value->empty()) *target = *value;
+    // Values keep their trailing blanks (a folder may end in one); a host name never does.
+    std::string value = settings.Value("HOSTS", key).value_or("");
+    value.erase(value.find_last_not_of(" \t") + 1);
+    if (!value.empty()) *target = value;
   }
   return hosts;
 }

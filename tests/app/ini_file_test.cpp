@@ -84,7 +84,7 @@ TEST(Hosts, DefaultsAndOverrides) {
   const Hosts defaults = ReadHosts(IniFile());
   EXPECT_EQ(defaults.site, "127.0.0.1:8765");
   EXPECT_EQ(defaults.feedback, "http://127.0.0.1:8765/feedback");
-  const Hosts hosts = ReadHosts(IniFile("[HOSTS]\nsite=example.org\nvideo=\nstats=s:81\n"));
+  const Hosts hosts = ReadHosts(IniFile("[HOSTS]\nsite=example.org \nvideo=  \nstats=s:81\n"));
   EXPECT_EQ(hosts.site, "example.org");
   EXPECT_EQ(hosts.video, "127.0.0.1:8765");  // an empty value keeps the default
   EXPECT_EQ(hosts.stats, "s:81");
