@@ -16,13 +16,15 @@ using lecdl::fuzz::StartsWith;
 
 namespace {
 
-void CheckBetween(std::string_view text, std::string_view left, std::string_view right, int start, bool ignoreCase) {
-  const std::string piece = TextBetween(text, left, right, start, ignoreCase);
+void CheckBetween(std::string_view text, std::string_view left, std::string_view right, int start, bool ignoreCase,
+                  TextEncoding encoding) {
+  const std::string piece = TextBetween(text, left, right, start, ignoreCase, encoding);
   FUZZ_CHECK(Contains(text, piece));
   // Without the quote stand-in, the markers are searched as written: a piece means both exist.
-  if (!piece.empty() && !Contains(left, QuoteMarker) && !Contains(right, QuoteMarker)) {
-    FUZZ_CHECK(FindText(text, left, start, ignoreCase) != -1);
-    const size_t at = static_cast<size_t>(FindText(text, left, start, ignoreCase)) - 1 + left.size();
+  const std::string_view quote = encoding == TextEncoding::Utf8 ? QuoteMarkerUtf8 : QuoteMarker;
+  if (!piece.empty() && !Contains(left, quote) && !Contains(right, quote)) {
+    FUZZ_CHECK(FindText(text, left, start, ignoreCase, encoding) != -1);
+    const size_t at = static_cast<size_t>(FindText(text, left, start, ignoreCase, encoding)) - 1 + left.size();
     FUZZ_CHECK(text.substr(at, piece.size()) == piece);
   }
 }
@@ -46,7 +48,7 @@ void CheckBetweenAll(std::string_view text, std::string_view left, std::string_v
     FUZZ_CHECK(StartsWith(piece, options.prefix) && EndsWith(piece.substr(options.prefix.size()), options.suffix));
     piece = piece.substr(options.prefix.size(), piece.size() - options.prefix.size() - options.suffix.size());
     FUZZ_CHECK(!piece.empty());
-    FUZZ_CHECK(TrimSpaces(piece) == piece);
+    FUZZ_CHECK(TrimSpaces(piece, options.encoding) == piece);
     FUZZ_CHECK(options.maxLength <= 0 || piece.size() <= static_cast<size_t>(options.maxLength));
     // The pieces come in page order, one after the other.
     const size_t at = text.find(piece, searchFrom);
@@ -69,10 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.withLeft = input.ConsumeBool();
   options.withRight = input.ConsumeBool();
   options.start = input.ConsumeIntegralInRange<int>(-2, 64);
+  options.encoding = input.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Gbk;
   const int count = input.ConsumeIntegralInRange<int>(-1, 8);
   const std::string text = input.ConsumeRemainingBytesAsString();
 
-  CheckBetween(text, left, right, options.start, !options.caseSensitive);
+  CheckBetween(text, left, right, options.start, !options.caseSensitive, options.encoding);
   CheckBetweenAll(text, left, right, options);
 
   // A pair that puts back what it finds changes nothing.

@@ -1,5 +1,6 @@
-// The GBK text primitives: positions in range and at character boundaries, cuts that are pieces
-// of their input, replacements and splits that account for every byte.
+// The text primitives, over GBK and over UTF-8 text: positions in range and at character
+// boundaries, cuts that are pieces of their input, replacements and splits that account for
+// every byte.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,9 +19,9 @@ using lecdl::fuzz::StartsWith;
 namespace {
 
 // Byte offsets where a character begins, walking from `from` as the searches do.
-std::vector<size_t> Boundaries(std::string_view text, size_t from) {
+std::vector<size_t> Boundaries(std::string_view text, size_t from, TextEncoding encoding) {
   std::vector<size_t> out;
-  for (size_t at = from; at < text.size(); at += CharLength(text, at)) out.push_back(at);
+  for (size_t at = from; at < text.size(); at += CharLength(text, at, encoding)) out.push_back(at);
   return out;
 }
 
@@ -34,8 +35,8 @@ bool MatchAt(std::string_view text, size_t at, std::string_view sub, bool ignore
   return true;
 }
 
-void CheckFind(std::string_view text, std::string_view sub, int start, bool ignoreCase) {
-  const int found = FindText(text, sub, start, ignoreCase);
+void CheckFind(std::string_view text, std::string_view sub, int start, bool ignoreCase, TextEncoding encoding) {
+  const int found = FindText(text, sub, start, ignoreCase, encoding);
   const size_t from = start > 1 ? static_cast<size_t>(start) - 1 : 0;
   FUZZ_CHECK(found == -1 || (found >= 1 && static_cast<size_t>(found) <= text.size()));
   if (sub.empty()) {
@@ -43,19 +44,25 @@ void CheckFind(std::string_view text, std::string_view sub, int start, bool igno
     return;
   }
   int expected = -1;
-  for (const size_t at : Boundaries(text, from)) {
+  for (const size_t at : Boundaries(text, from, encoding)) {
     if (MatchAt(text, at, sub, ignoreCase)) {
       expected = static_cast<int>(at) + 1;
       break;
     }
   }
   FUZZ_CHECK(found == expected);
+  // In UTF-8 no byte of a multi-byte sequence is ASCII: an ASCII marker is found wherever it is.
+  if (encoding == TextEncoding::Utf8 && !ignoreCase &&
+      std::all_of(sub.begin(), sub.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    const size_t plain = text.find(sub, from);
+    FUZZ_CHECK(found == (plain == std::string_view::npos ? -1 : static_cast<int>(plain) + 1));
+  }
 
   int last = -1;
-  for (const size_t at : Boundaries(text, 0)) {
+  for (const size_t at : Boundaries(text, 0, encoding)) {
     if (MatchAt(text, at, sub, ignoreCase)) last = static_cast<int>(at) + 1;
   }
-  FUZZ_CHECK(FindTextReverse(text, sub, ignoreCase) == last);
+  FUZZ_CHECK(FindTextReverse(text, sub, ignoreCase, encoding) == last);
 }
 
 void CheckCuts(std::string_view text, int position, int count) {
@@ -71,24 +78,25 @@ void CheckCuts(std::string_view text, int position, int count) {
   FUZZ_CHECK(RightText(text, count) == text.substr(text.size() - n));
 }
 
-bool IsSpaceAt(std::string_view text, size_t at) {
-  return text[at] == ' ' || (CharLength(text, at) == 2 && text[at] == '\xA1' && text[at + 1] == '\xA1');
+bool IsSpaceAt(std::string_view text, size_t at, TextEncoding encoding) {
+  const std::string_view wide = encoding == TextEncoding::Utf8 ? "\xE3\x80\x80" : "\xA1\xA1";
+  return text[at] == ' ' || (CharLength(text, at, encoding) == wide.size() && text.substr(at, wide.size()) == wide);
 }
 
-void CheckTrim(std::string_view text) {
-  const std::string trimmed = TrimSpaces(text);
+void CheckTrim(std::string_view text, TextEncoding encoding) {
+  const std::string trimmed = TrimSpaces(text, encoding);
   FUZZ_CHECK(Contains(text, trimmed));
-  FUZZ_CHECK(TrimSpaces(trimmed) == trimmed);
-  if (!trimmed.empty()) FUZZ_CHECK(!IsSpaceAt(trimmed, 0));
+  FUZZ_CHECK(TrimSpaces(trimmed, encoding) == trimmed);
+  if (!trimmed.empty()) FUZZ_CHECK(!IsSpaceAt(trimmed, 0, encoding));
   // Only spaces, tabs and line ends around a word: only the spaces go.
   bool onlySpaces = true;
-  for (const size_t at : Boundaries(text, 0)) onlySpaces = onlySpaces && IsSpaceAt(text, at);
+  for (const size_t at : Boundaries(text, 0, encoding)) onlySpaces = onlySpaces && IsSpaceAt(text, at, encoding);
   FUZZ_CHECK(trimmed.empty() == onlySpaces);
 }
 
 void CheckReplace(std::string_view text, std::string_view find, std::string_view replacement, int start, int count,
-                  bool caseSensitive) {
-  const std::string out = ReplaceText(text, find, replacement, start, count, caseSensitive);
+                  bool caseSensitive, TextEncoding encoding) {
+  const std::string out = ReplaceText(text, find, replacement, start, count, caseSensitive, encoding);
   const size_t from = start > 1 ? static_cast<size_t>(start) - 1 : 0;
   if (find.empty() || count == 0 || from >= text.size()) {
     FUZZ_CHECK(out == text);
@@ -107,11 +115,11 @@ void CheckReplace(std::string_view text, std::string_view find, std::string_view
     FUZZ_CHECK(static_cast<size_t>(made) * find.size() <= text.size() - from);
   }
   if (replacement == find && caseSensitive) FUZZ_CHECK(out == text);
-  if (FindText(text, find, start, !caseSensitive) == -1) FUZZ_CHECK(out == text);
+  if (FindText(text, find, start, !caseSensitive, encoding) == -1) FUZZ_CHECK(out == text);
 }
 
-void CheckSplit(std::string_view text, std::string_view delimiter) {
-  const TextList pieces = SplitText(text, delimiter);
+void CheckSplit(std::string_view text, std::string_view delimiter, TextEncoding encoding) {
+  const TextList pieces = SplitText(text, delimiter, encoding);
   if (text.empty()) {
     FUZZ_CHECK(pieces.empty());
     return;
@@ -137,15 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string sub = input.ConsumeRandomLengthString(12);
   const std::string other = input.ConsumeRandomLengthString(12);
   const bool flag = input.ConsumeBool();
+  const TextEncoding encoding = input.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Gbk;
   const int start = input.ConsumeIntegralInRange<int>(-2, 64);
   const int count = input.ConsumeIntegralInRange<int>(-2, 64);
   const std::string text = input.ConsumeRemainingBytesAsString();
 
-  CheckFind(text, sub, start, flag);
+  CheckFind(text, sub, start, flag, encoding);
   CheckCuts(text, start, count);
-  CheckTrim(text);
-  CheckReplace(text, sub, other, start, count < 0 ? Unlimited : count, flag);
-  CheckSplit(text, sub);
+  CheckTrim(text, encoding);
+  CheckReplace(text, sub, other, start, count < 0 ? Unlimited : count, flag, encoding);
+  CheckSplit(text, sub, encoding);
 
   const std::string lower = LowerAscii(text);
   FUZZ_CHECK(lower.size() == text.size());
