@@ -9,7 +9,7 @@
 
 #include "app/path_text.h"
 #include "check.h"
-#include "download/safe_name.h"
+#include "app/safe_name.h"
 #include "text/text.h"
 
 using namespace lecdl;

@@ -7,6 +7,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "net/cancel_token.h"
 
 namespace lecdl {
 
@@ -93,10 +96,15 @@ class FormPort {
   // The chosen file as a native path; nullopt when the user cancelled.
   virtual std::optional<std::string> AskSaveFile(const SaveDialogRequest& request) = 0;
   virtual std::optional<std::string> PickFolder(const std::string& title) = 0;
+  // The running operation's cancel token: its fetches and waits end once it is set.
+  virtual CancelToken& RunCancel() = 0;
 
   // The series last read: its id and the course title that names the download folder.
   std::string SeriesId;
   std::string CourseTitle;
+  // The rows' file names (safe, without extension), decided over the whole series page so that
+  // an episode keeps its file whichever range or rows are read; parallel to the episode rows.
+  std::vector<std::string> EpisodeFileNames;
 };
 
 }  // namespace lecdl

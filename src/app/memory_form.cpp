@@ -1,5 +1,7 @@
 #include "app/memory_form.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -87,9 +89,11 @@ bool MemoryForm::ShowMessage(const std::string& text, const std::string& caption
 }
 
 bool MemoryForm::Wait(int ms) {
-  if (onWait) return onWait(ms);
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  return true;
+  if (cancel_->Cancelled()) return false;
+  if (!onWait) return cancel_->Sleep(std::chrono::milliseconds(std::max(0, ms)));
+  if (onWait(ms)) return true;
+  cancel_->Cancel();
+  return false;
 }
 
 void MemoryForm::OpenFolder(const std::string& path) { openedFolders.push_back(path); }

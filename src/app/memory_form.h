@@ -49,6 +49,9 @@ class MemoryForm : public FormPort {
   bool SetClipboard(const std::string& text) override;
   std::optional<std::string> AskSaveFile(const SaveDialogRequest& request) override;
   std::optional<std::string> PickFolder(const std::string& title) override;
+  CancelToken& RunCancel() override { return *cancel_; }
+  // Shares a token set from elsewhere (the command line's Ctrl-C) instead of the form's own.
+  void UseCancel(CancelToken* token) { cancel_ = token != nullptr ? token : &ownCancel_; }
 
   // Setting the controls, as a user would.
   void Tick(CheckBox box, bool ticked);
@@ -73,8 +76,8 @@ class MemoryForm : public FormPort {
   std::optional<std::string> saveFileAnswer;
   std::optional<std::string> folderAnswer;
 
-  // Called on every Wait with its milliseconds; returns false to cancel the running operation.
-  // The default sleeps for real.
+  // Called on every Wait with its milliseconds; returns false to cancel the running operation
+  // (which also sets its cancel token). The default sleeps for real, ended by the token.
   std::function<bool(int)> onWait;
   // Called whenever an operation writes a label, a cell or shows a message (for live output).
   std::function<void(Label, const std::string&)> onLabel;
@@ -94,6 +97,8 @@ class MemoryForm : public FormPort {
   std::map<CheckBox, bool> ticks_;
   std::map<Radio, bool> radios_;
   std::map<ListControl, List> lists_;
+  CancelToken ownCancel_;
+  CancelToken* cancel_ = &ownCancel_;
 };
 
 }  // namespace lecdl

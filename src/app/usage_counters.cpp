@@ -4,7 +4,7 @@
 
 #include "net/fetch.h"
 #include "net/stats_fetch.h"
-#include "scrape/series_reader.h"
+#include "scrape/use_counter.h"
 #include "text/encoding.h"
 #include "text/extract.h"
 

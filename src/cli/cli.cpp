@@ -19,12 +19,20 @@ namespace lecdl {
 
 namespace {
 
-std::atomic<bool> interrupted{false};
+// The run's token: the first Ctrl-C (or SIGTERM) cancels the run, whose every wait ends within
+// half a second; a download keeps its control file, so the same command resumes. A second one
+// ends the program at once.
+CancelToken interruptToken;
+std::atomic<int> interrupts{0};
 
-void OnInterrupt(int) { interrupted.store(true); }
+void OnInterrupt(int) {
+  if (interrupts.fetch_add(1) > 0) ::_exit(kExitInterrupted);
+  interruptToken.Cancel();
+}
 
-// Ctrl-C ends a download at its next wait; its control file stays, so the next run resumes.
 void CatchInterrupt() {
+  interrupts.store(0);
+  interruptToken.Reset();
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -78,7 +86,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   std::vector<std::string> seriesIds;
   auto* batch = app.add_subcommand("batch", "Download whole series with their details files into DIR/<course>/");
-  batch->add_option("SERIES_ID", seriesIds, "Series ids")->required();
+  batch->add_option("SERIES", seriesIds, "Series ids or series addresses")->required();
   batch->add_option("-o", directory, "Save directory (default: the saved one)");
 
   std::string file;
@@ -118,9 +126,6 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   const Hosts hosts = ReadHosts(settings);
   const auto range = RangeFrom(rangeText, err);
   if (!range) return kExitBadInput;
-  if (list->parsed()) return ListCommand(hosts, url, *range, jobs, out, err);
-  if (search->parsed()) return SearchCommand(hosts, keyword, field, out, err);
-
   CatchInterrupt();
   const CommandContext context{hosts,
                                settings.Value("PZXM", "LJ").value_or(""),
@@ -128,8 +133,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                out,
                                err,
                                isatty(STDERR_FILENO) == 1,
-                               &interrupted,
+                               &interruptToken,
                                connections > 0 ? connections : ReadConnections(settings)};
+  if (list->parsed()) return ListCommand(context, url, *range, jobs);
+  if (search->parsed()) return SearchCommand(context, keyword, field);
   if (download->parsed()) return DownloadCommand(context, url, *range, only, directory);
   if (batch->parsed()) return BatchCommand(context, seriesIds, directory);
   if (exportList->parsed()) return ExportCommand(context, url, addresses, file, *range);

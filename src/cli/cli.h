@@ -5,11 +5,9 @@
 
 #include <iosfwd>
 
-namespace lecdl {
+#include "cli/outcome_report.h"
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitIncomplete = 1;  // some episode or series could not be fetched
-inline constexpr int kExitBadInput = 2;    // bad usage or bad input; nothing written
+namespace lecdl {
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

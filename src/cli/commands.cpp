@@ -33,55 +33,47 @@ std::optional<RangeOption> ParseRange(const std::string& text) {
   return range;
 }
 
-int ListCommand(const Hosts& hosts, const std::string& url, const std::optional<RangeOption>& range, int jobs,
-                std::ostream& out, std::ostream& err) {
+int ListCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
+                int jobs) {
   const std::string address = Utf8ToGbk(url);
-  if (!IsSeriesAddress(address, hosts)) {
-    err << GbkToUtf8(NotASeriesAddressMessage(hosts)) << '\n';
+  if (!IsSeriesAddress(address, context.hosts)) {
+    context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
     return kExitBadInput;
   }
-  TerminalForm form(err);
+  TerminalForm form(context.err, context.interactive, context.cancel);
   form.SetText(TextBox::SeriesAddress, address);
   if (range) {
     form.Tick(CheckBox::RangeOption, true);
     form.SetText(TextBox::RangeFirst, range->first);
     form.SetText(TextBox::RangeLast, range->last);
   }
-  ReadSeries(form, hosts, jobs);
-
-  // An episode whose address page named no video file is listed with the bare host root.
-  const std::string unresolved = "http://" + hosts.video + "/";
-  int status = kExitOk;
+  const RunOutcome outcome = ReadSeries(form, context.hosts, jobs);
   for (const MemoryRow& row : form.Rows(ListControl::Episodes)) {
-    out << GbkToUtf8(row.cells[0]) << '\t' << GbkToUtf8(row.cells[1]) << '\n';
-    if (row.cells[1] == unresolved) {
-      err << "no video address found for: " << GbkToUtf8(row.cells[0]) << '\n';
-      status = kExitIncomplete;
-    }
+    context.out << GbkToUtf8(row.cells[0]) << '\t' << GbkToUtf8(row.cells[1]) << '\n';
   }
-  return status;
+  ReportOutcome(outcome, context.err);
+  return ExitStatus(outcome);
 }
 
-int SearchCommand(const Hosts& hosts, const std::string& keyword, const std::string& field, std::ostream& out,
-                  std::ostream& err) {
+int SearchCommand(const CommandContext& context, const std::string& keyword, const std::string& field) {
   if (keyword.empty()) {
-    err << "请输入关键字！\n";
+    context.err << "请输入关键字！\n";
     return kExitBadInput;
   }
   const auto radio = FieldRadio(field);
   if (!radio) {
-    err << "unknown field: " << field << " (all, title, teacher, school, caption)\n";
+    context.err << "unknown field: " << field << " (all, title, teacher, school, caption)\n";
     return kExitBadInput;
   }
-  TerminalForm form(err);
+  TerminalForm form(context.err, context.interactive, context.cancel);
   form.Select(*radio);
   form.SetText(TextBox::Keyword, Utf8ToGbk(keyword));
-  SearchSite(form, hosts);
+  SearchSite(form, context.hosts);
   for (const MemoryRow& row : form.Rows(ListControl::SearchResults)) {
-    out << GbkToUtf8(row.cells[kSeriesIdColumn]) << '\t' << GbkToUtf8(row.cells[kCourseName]) << '\t'
-        << GbkToUtf8(row.cells[kTeacher]) << '\t' << GbkToUtf8(row.cells[kSchool]) << '\n';
+    context.out << GbkToUtf8(row.cells[kSeriesIdColumn]) << '\t' << GbkToUtf8(row.cells[kCourseName]) << '\t'
+                << GbkToUtf8(row.cells[kTeacher]) << '\t' << GbkToUtf8(row.cells[kSchool]) << '\n';
   }
-  return kExitOk;
+  return IsCancelled(context.cancel) ? kExitInterrupted : kExitOk;
 }
 
 }  // namespace lecdl

@@ -1,9 +1,13 @@
 #include "cli/download_commands.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
+#include "app/path_text.h"
 #include "cli/cli.h"
 #include "cli/terminal_form.h"
 #include "download/batch_download.h"
@@ -13,22 +17,21 @@
 #include "download/runner.h"
 #include "scrape/search.h"
 #include "scrape/series_reader.h"
+#include "scrape/site_pages.h"
 #include "text/encoding.h"
 
 namespace lecdl {
 
 namespace {
 
-constexpr int kExitInterrupted = 130;
-
-// Reads the series into the form, as "获取地址" does; false (with the message) for an address
+// Reads the series into the form, as "获取地址" does. Refused (with the message) for an address
 // that is not a series address.
-bool ReadSeriesInto(TerminalForm& form, const CommandContext& context, const std::string& url,
-                    const std::optional<RangeOption>& range) {
+RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, const std::string& url,
+                          const std::optional<RangeOption>& range) {
   const std::string address = Utf8ToGbk(url);
   if (!IsSeriesAddress(address, context.hosts)) {
     context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
-    return false;
+    return RunOutcome{RunEnd::Refused};
   }
   form.SetText(TextBox::SeriesAddress, address);
   if (range) {
@@ -36,12 +39,32 @@ bool ReadSeriesInto(TerminalForm& form, const CommandContext& context, const std
     form.SetText(TextBox::RangeFirst, range->first);
     form.SetText(TextBox::RangeLast, range->last);
   }
-  ReadSeries(form, context.hosts);
-  return true;
+  return ReadSeries(form, context.hosts);
 }
 
-std::string ChosenDirectory(const std::string& utf8Option, const std::string& savedGbk) {
-  return utf8Option.empty() ? savedGbk : Utf8ToGbk(utf8Option);
+// The save folder as a text of the form: -o as given, else the saved one. The folder is made
+// when missing (as `wget -P` does) and must take files; otherwise the cause is on `err` and the
+// command ends before anything is read.
+std::optional<std::string> SaveFolder(const CommandContext& context, const std::string& option,
+                                      const std::string& savedGbk) {
+  const std::string text = option.empty() ? savedGbk : PathText(option);
+  if (text.empty()) {
+    context.err << "请先选择你要保存的目录 (-o DIR)\n";
+    return std::nullopt;
+  }
+  const std::filesystem::path folder = TextPath(text);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder)) {
+    context.err << "cannot make the folder " << folder.string() << ": "
+                << (error ? error.message() : std::string("it is not a folder")) << '\n';
+    return std::nullopt;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    context.err << "cannot write into " << folder.string() << ": " << std::strerror(errno) << '\n';
+    return std::nullopt;
+  }
+  return text;
 }
 
 DownloadSettings SettingsFor(const CommandContext& context) {
@@ -50,19 +73,33 @@ DownloadSettings SettingsFor(const CommandContext& context) {
   return settings;
 }
 
-bool Interrupted(const CommandContext& context) { return context.cancelled != nullptr && context.cancelled->load(); }
+int Finish(const RunOutcome& outcome, const CommandContext& context) {
+  ReportOutcome(outcome, context.err);
+  return ExitStatus(outcome);
+}
+
+// A series id as given, or the id of a series address; nullopt for anything else.
+std::optional<std::string> SeriesIdFrom(const std::string& argument, const Hosts& hosts) {
+  const auto allDigits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (allDigits(argument)) return argument;
+  if (!IsSeriesAddress(argument, hosts)) return std::nullopt;
+  const std::string id = SeriesIdOf(argument);
+  if (!allDigits(id)) return std::nullopt;
+  return id;
+}
 
 }  // namespace
 
 int DownloadCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
                     const std::vector<int>& only, const std::string& directory) {
-  const std::string saveDirectory = ChosenDirectory(directory, context.episodeDirectory);
-  if (saveDirectory.empty()) {
-    context.err << "请先选择你要保存的目录 (-o DIR)\n";
-    return kExitBadInput;
-  }
-  TerminalForm form(context.err, context.interactive, context.cancelled);
-  if (!ReadSeriesInto(form, context, url, range)) return kExitBadInput;
+  const auto saveDirectory = SaveFolder(context, directory, context.episodeDirectory);
+  if (!saveDirectory) return kExitBadInput;
+  TerminalForm form(context.err, context.interactive, context.cancel);
+  const RunOutcome read = ReadSeriesInto(form, context, url, range);
+  // A series that could not be read at all has no rows: nothing to download.
+  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(read, context);
   const int rows = form.RowCount(ListControl::Episodes);
   for (const int n : only) {
     if (n < 1 || n > rows) {
@@ -71,78 +108,58 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
     }
     form.CheckRow(ListControl::Episodes, n - 1, true);
   }
-  form.SetText(TextBox::EpisodeDirectory, saveDirectory);
+  form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
   DownloadEngine engine;
   form.WatchEngine(&engine);
   const DownloadSettings settings = SettingsFor(context);
-  if (only.empty()) {
-    DownloadAll(form, engine, settings);
-  } else {
-    DownloadChecked(form, engine, settings);
-  }
-  if (Interrupted(context)) return kExitInterrupted;
-
-  int status = kExitOk;
-  const std::string complete = Utf8ToGbk("下载结束");
-  for (int row = 0; row < rows; ++row) {
-    if (!only.empty() && !form.IsRowChecked(ListControl::Episodes, row)) continue;
-    if (form.Cell(ListControl::Episodes, row, 2) == complete) continue;
-    context.err << "not downloaded: " << GbkToUtf8(form.Cell(ListControl::Episodes, row, 0)) << '\n';
-    status = kExitIncomplete;
-  }
-  return status;
+  RunOutcome outcome = only.empty() ? DownloadAll(form, engine, settings) : DownloadChecked(form, engine, settings);
+  // The rows' own causes (an episode without a video address) come with the downloads; the read's
+  // part is what fell short of the series as a whole.
+  if (outcome.failure.empty()) outcome.failure = read.failure;
+  return Finish(outcome, context);
 }
 
-int BatchCommand(const CommandContext& context, const std::vector<std::string>& seriesIds,
-                 const std::string& directory) {
-  const std::string saveDirectory = ChosenDirectory(directory, context.seriesDirectory);
-  if (saveDirectory.empty()) {
-    context.err << "请先选择你要保存的目录 (-o DIR)\n";
-    return kExitBadInput;
+int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory) {
+  std::vector<std::string> ids;
+  for (const std::string& argument : series) {
+    const auto id = SeriesIdFrom(argument, context.hosts);
+    if (!id) {
+      context.err << "not a series id or series address: " << argument << '\n';
+      return kExitBadInput;
+    }
+    ids.push_back(*id);
   }
-  TerminalForm form(context.err, context.interactive, context.cancelled);
-  form.SetText(TextBox::SeriesDirectory, saveDirectory);
-  for (const std::string& id : seriesIds) {
+  const auto saveDirectory = SaveFolder(context, directory, context.seriesDirectory);
+  if (!saveDirectory) return kExitBadInput;
+  TerminalForm form(context.err, context.interactive, context.cancel);
+  form.SetText(TextBox::SeriesDirectory, *saveDirectory);
+  for (const std::string& id : ids) {
     // A row as the search would give it; with no course name, the details file takes the
     // course title of the series page.
     const int row = form.AppendRow(ListControl::SearchResults);
-    form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, Utf8ToGbk(id));
+    form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, id);
     form.CheckRow(ListControl::SearchResults, row, true);
   }
   DownloadEngine engine;
   form.WatchEngine(&engine);
-  BatchDownload(form, engine, context.hosts, SettingsFor(context));
-  if (Interrupted(context)) return kExitInterrupted;
-
-  int status = kExitOk;
-  for (int row = 0; row < form.RowCount(ListControl::SearchResults); ++row) {
-    if (form.Cell(ListControl::SearchResults, row, kSearchProgress) == Utf8ToGbk("下载结束")) continue;
-    context.err << "not downloaded completely: series " << seriesIds[static_cast<size_t>(row)] << '\n';
-    status = kExitIncomplete;
-  }
-  return status;
+  return Finish(BatchDownload(form, engine, context.hosts, SettingsFor(context)), context);
 }
 
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
                   const std::optional<RangeOption>& range) {
-  TerminalForm form(context.err, context.interactive, context.cancelled);
-  if (!ReadSeriesInto(form, context, url, range)) return kExitBadInput;
+  TerminalForm form(context.err, context.interactive, context.cancel);
+  const RunOutcome read = ReadSeriesInto(form, context, url, range);
+  // Only a series read fine may give an empty list.
+  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(read, context);
   form.saveFileAnswer = file;
-  if (addresses) {
-    ExportAddresses(form);
-  } else {
-    ExportList(form);
-  }
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
-    context.err << "could not write " << file << '\n';
-    return kExitIncomplete;
-  }
-  return kExitOk;
+  RunOutcome outcome = addresses ? ExportAddresses(form) : ExportList(form);
+  outcome.items = read.items;  // the rows written, and those whose address is unknown
+  if (outcome.failure.empty()) outcome.failure = read.failure;
+  return Finish(outcome, context);
 }
 
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
-  TerminalForm form(context.err, context.interactive, context.cancelled);
+  TerminalForm form(context.err, context.interactive, context.cancel);
   DownloadEngine engine;
   TaskParam param = SettingsFor(context).task;
   param.source = address;
@@ -152,8 +169,8 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
     return kExitBadInput;
   }
   const std::string name = std::filesystem::path(file).filename().string();
-  while (!engine.WaitUntilIdle(std::chrono::milliseconds(500))) {
-    if (Interrupted(context)) {
+  while (!engine.WaitUntilIdle(std::chrono::milliseconds(100))) {
+    if (IsCancelled(context.cancel)) {
       engine.Stop();
       engine.WaitUntilIdle(std::chrono::milliseconds(param.stopGraceMs * 2));
       form.EndProgress();

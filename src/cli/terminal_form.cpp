@@ -1,8 +1,6 @@
 #include "cli/terminal_form.h"
 
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "download/download_engine.h"
 #include "text/encoding.h"
@@ -17,8 +15,9 @@ bool EndsWith(const std::string& text, std::string_view tail) {
 
 }  // namespace
 
-TerminalForm::TerminalForm(std::ostream& err, bool interactive, const std::atomic<bool>* cancelled)
+TerminalForm::TerminalForm(std::ostream& err, bool interactive, CancelToken* cancel)
     : err_(err), interactive_(interactive) {
+  UseCancel(cancel);
   onLabel = [this](Label label, const std::string& text) {
     // The usage line repeats after every episode; it is the window's decoration, not progress.
     // A label rewritten with the same text (one search page, row after row) is shown once.
@@ -35,10 +34,6 @@ TerminalForm::TerminalForm(std::ostream& err, bool interactive, const std::atomi
   };
   onCell = [this](ListControl list, int row, int column, const std::string& text) { OnCell(list, row, column, text); };
   onMessage = [this](const ShownMessage& message) { Print(GbkToUtf8(message.text)); };
-  onWait = [cancelled](int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return cancelled == nullptr || !cancelled->load();
-  };
 }
 
 void TerminalForm::OnCell(ListControl list, int row, int column, const std::string& text) {

@@ -5,7 +5,6 @@
 // shows one live line with its percentage, speed and time left; elsewhere only the states
 // (loading, done, failed) are written, one line each.
 
-#include <atomic>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -19,9 +18,9 @@ class DownloadEngine;
 
 class TerminalForm : public MemoryForm {
  public:
-  // `interactive`: the error stream is a terminal. `cancelled`, when given, ends the running
-  // operation at its next wait once it turns true (Ctrl-C).
-  TerminalForm(std::ostream& err, bool interactive = false, const std::atomic<bool>* cancelled = nullptr);
+  // `interactive`: the error stream is a terminal. `cancel`, when given, is the run's token
+  // (Ctrl-C sets it): the running operation's fetches and waits end with it.
+  TerminalForm(std::ostream& err, bool interactive = false, CancelToken* cancel = nullptr);
 
   // The engine whose bytes the live line shows.
   void WatchEngine(const DownloadEngine* engine) { engine_ = engine; }

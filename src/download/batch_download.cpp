@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "download/runner.h"
 #include "app/path_text.h"
-#include "download/safe_name.h"
+#include "app/safe_name.h"
+#include "download/episode_save.h"
+#include "download/save_place.h"
 #include "download/series_details.h"
 #include "net/fetch.h"
 #include "scrape/page_order.h"
@@ -36,69 +37,111 @@ std::vector<EpisodeLink> EpisodeLinksOfSeries(const std::string& page, const std
   return episodes;
 }
 
-// Downloads one ticked series; false when the user cancelled. Rows end with "下载结束" only when
-// every episode is complete.
-bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
-                    int row) {
-  form.SeriesId = form.Cell(ListControl::SearchResults, row, kSeriesIdColumn);
-  const std::string page = FetchPageText(TrimSpaces(SeriesAddressOf(form.SeriesId, hosts)));
-  form.CourseTitle = CourseTitleOf(page);
-  const std::string folder = CourseFolder(form.Text(TextBox::SeriesDirectory), form.CourseTitle);
-  MakeCourseFolder(folder);
-  if (!form.Wait(0)) return false;
-  // A row that names no course (one not found by a search) takes the course title of the page.
-  const std::string courseName = form.Cell(ListControl::SearchResults, row, kCourseName);
-  WriteSeriesDetails(page, form.SeriesId, courseName.empty() ? form.CourseTitle : courseName, folder, hosts);
-  if (!form.Wait(0)) return false;
+// Why an address page leads to no download, or "" when it may.
+std::string AddressPageProblem(const FetchedPage& page) {
+  if (page.end == FetchEnd::Failed) return "the episode's address page could not be read: " + page.cause;
+  if (page.text.size() <= kShortestAddressPage) return "the episode's address page names no video";
+  return {};
+}
 
+// Downloads the episodes of one series into `folder`; false when the user cancelled.
+bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
+                      int row, const std::string& page, const std::filesystem::path& folder, RunOutcome& series) {
   const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, form.SeriesId);
   // File names are decided over the whole series, so two episodes with one title keep apart.
   std::vector<std::string> titles;
   for (const EpisodeLink& episode : episodes) titles.push_back(EpisodeTitleOf(episode.decoded));
   const std::vector<std::string> names = DistinctSafeNames(titles);
 
-  bool allComplete = true;
   // Address pages are fetched a few episodes ahead while the downloads go one by one.
-  LinkSteps<size_t, std::string> steps;
+  LinkSteps<size_t, FetchedPage> steps;
   steps.choose = [](int n) { return std::optional<size_t>(n - 1); };
   steps.fetch = [&](FetchSession& session, const size_t& i) {
     return FetchAddressPage(PlayIdOf(episodes[i].decoded), hosts, &session);
   };
-  steps.use = [&](int, const size_t& i, std::string& addressPage) {
-    if (addressPage.size() <= kShortestAddressPage) return true;
+  steps.use = [&](int, const size_t& i, FetchedPage& addressPage) {
+    const int position = episodes[i].position;
+    if (const std::string problem = AddressPageProblem(addressPage); !problem.empty()) {
+      series.Add(position, titles[i], ItemState::Skipped, problem);
+      return true;
+    }
     form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("正在下载"));
     if (!form.Wait(0)) return false;
-    TaskParam param = settings.task;
-    param.source = VideoAddressOf(addressPage, hosts);
-    param.target = TextPath(folder + "/" + names[i] + ".flv");
-    const EpisodeResult result = RunEpisodeTask(form, engine, settings, param, [&](const std::string& percent) {
+    const EpisodeSource source{form.SeriesId, VideoAddressOf(addressPage.text, hosts), names[i]};
+    const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source, [&](const std::string& percent) {
       form.SetLabel(Label::SearchProgress, Utf8ToGbk("正在下载 ") + titles[i] + Utf8ToGbk("进度 ") + percent);
     });
-    if (result == EpisodeResult::Cancelled) return false;
-    if (result == EpisodeResult::TimedOut) form.SetLabel(Label::SearchProgress, Utf8ToGbk("超时！"));
-    allComplete = allComplete && result == EpisodeResult::Complete;
-    const char* outcome = result == EpisodeResult::Complete ? "个视频下载成功！" : "个视频下载失败！";
-    form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第") + std::to_string(episodes[i].position) + Utf8ToGbk(outcome));
+    if (saved.result == EpisodeResult::Cancelled) return false;
+    const bool failed = saved.result == EpisodeResult::Failed;
+    ItemOutcome& item = series.Add(position, titles[i],
+                                   failed ? ItemState::Failed
+                                   : saved.result == EpisodeResult::AlreadyComplete ? ItemState::AlreadyComplete
+                                                                                     : ItemState::Done,
+                                   saved.cause);
+    item.note = saved.note;
+    const char* said = failed ? "个视频下载失败！" : "个视频下载成功！";
+    form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第") + std::to_string(position) + Utf8ToGbk(said));
     return form.Wait(0);
   };
-  if (!FetchInPageOrder(static_cast<int>(episodes.size()), kDefaultFetchJobs, steps)) return false;
-  form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk(allComplete ? "下载结束" : "下载失败"));
+  return FetchInPageOrder(static_cast<int>(episodes.size()), kDefaultFetchJobs, steps, &form.RunCancel());
+}
+
+// Downloads one ticked series; false when the user cancelled. The row ends with "下载结束" only
+// when every episode is complete.
+bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
+                    const std::filesystem::path& saveFolder, int row, RunOutcome& series) {
+  form.SeriesId = form.Cell(ListControl::SearchResults, row, kSeriesIdColumn);
+  series.subject = GbkToUtf8(form.SeriesId);
+  const FetchedPage page = FetchPage(TrimSpaces(SeriesAddressOf(form.SeriesId, hosts)), nullptr, &form.RunCancel());
+  if (page.end == FetchEnd::Cancelled || !form.Wait(0)) return false;
+  const auto failed = [&](std::string why) {
+    series.failure = std::move(why);
+    form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("下载失败"));
+    return true;
+  };
+  if (page.end == FetchEnd::Failed) return failed("the series page could not be read: " + page.cause);
+  form.CourseTitle = CourseTitleOf(page.text);
+  std::string error;
+  const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle, form.SeriesId, error);
+  if (!choice) return failed(error);
+  if (!choice->note.empty()) series.Add(0, form.SeriesId, ItemState::Done).note = choice->note;
+  const std::string folderText = PathText(choice->folder.string());
+  // A row that names no course (one not found by a search) takes the course title of the page.
+  const std::string courseName = form.Cell(ListControl::SearchResults, row, kCourseName);
+  if (!WriteSeriesDetails(page.text, form.SeriesId, courseName.empty() ? form.CourseTitle : courseName, folderText,
+                          hosts)) {
+    series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed, "cannot write the details file into " + choice->folder.string());
+  }
+  if (page.end == FetchEnd::CutShort) series.failure = "the series page came only in part: " + page.cause;
+  if (!form.Wait(0)) return false;
+
+  if (!DownloadEpisodes(form, engine, hosts, settings, row, page.text, choice->folder, series)) return false;
+  form.SetCell(ListControl::SearchResults, row, kSearchProgress,
+               Utf8ToGbk(series.Succeeded() ? "下载结束" : "下载失败"));
   return true;
 }
 
 }  // namespace
 
-void BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings) {
-  if (form.Text(TextBox::SeriesDirectory).empty()) {
+RunOutcome BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings) {
+  RunOutcome outcome;
+  const std::string saveDirectory = form.Text(TextBox::SeriesDirectory);  // read once, for the whole run
+  if (saveDirectory.empty()) {
     form.ShowMessage(Utf8ToGbk("请先选择你要保存的目录"), Utf8ToGbk("信息："), MessageButtons::Ok);
-    return;
+    outcome.end = RunEnd::Refused;
+    return outcome;
   }
   const int count = form.RowCount(ListControl::SearchResults);
   for (int row = 0; row < count; ++row) {
     if (!form.IsRowChecked(ListControl::SearchResults, row)) continue;
-    if (!DownloadSeries(form, engine, hosts, settings, row)) return;
+    outcome.parts.emplace_back();
+    if (!DownloadSeries(form, engine, hosts, settings, TextPath(saveDirectory), row, outcome.parts.back())) {
+      outcome.end = RunEnd::Cancelled;
+      return outcome;
+    }
   }
   form.ShowMessage(Utf8ToGbk("视频全部下载完毕！"), Utf8ToGbk("提示"), MessageButtons::Ok);
+  return outcome;
 }
 
 }  // namespace lecdl

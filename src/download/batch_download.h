@@ -5,11 +5,15 @@
 
 #include "app/form.h"
 #include "app/hosts.h"
+#include "app/outcome.h"
 #include "download/download_engine.h"
 #include "download/episode_task.h"
 
 namespace lecdl {
 
-void BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings = {});
+// One part per ticked row (its subject the series id), holding its episodes. A series whose page
+// cannot be read gets no folder and no details file; a skipped episode makes its series fail.
+RunOutcome BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& hosts,
+                         const DownloadSettings& settings = {});
 
 }  // namespace lecdl

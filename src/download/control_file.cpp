@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/file_io.h"
+
 namespace lecdl {
 
 namespace {
@@ -91,9 +93,9 @@ bool WritePartRecord(const std::filesystem::path& partPath, const PartRecord& re
   std::ostringstream text;
   text << kMagic << "\nurl=" << record.url << "\ntotal=" << record.total << "\ndone=" << record.done << "\n";
   for (const ByteSpan& span : record.missing) text << "missing=" << span.from << "-" << span.to << "\n";
-  std::filesystem::path temp = partPath;
-  temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Two processes may checkpoint one file: each through a temporary of its own.
+  const std::filesystem::path temp = UniqueTemporaryBeside(partPath);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool ok = WriteAll(fd, text.str()) && ::fsync(fd) == 0;
   ::close(fd);

@@ -33,7 +33,8 @@ struct PartRecord {
 std::filesystem::path PartPathFor(const std::filesystem::path& target);
 
 std::optional<PartRecord> ReadPartRecord(const std::filesystem::path& partPath);
-// Written to a temporary name, flushed and renamed, so a reader sees the old or the new record.
+// Written to a temporary name of its own, flushed and renamed, so a reader sees the old or the new
+// record.
 bool WritePartRecord(const std::filesystem::path& partPath, const PartRecord& record);
 void RemovePartRecord(const std::filesystem::path& partPath);
 

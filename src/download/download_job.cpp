@@ -47,6 +47,9 @@ class FileSink : public BodySink {
 
   bool OnHead(const ResponseHead& head) override {
     sizeChanged_ = false;
+    // A web page where a video was asked for (an error page, a portal's login page): refused
+    // before anything is written, so nothing complete-looking is left.
+    if (IsWebPage(head.contentType)) return Refuse("the server answered with a web page, not a video");
     if (head.status == 206) {
       if (head.rangeStart != offset_) return Refuse("the server sent a different range");
       if (total_ >= 0 && head.rangeTotal != total_) {
@@ -141,10 +144,12 @@ class HeadSink : public BodySink {
   bool OnHead(const ResponseHead& head) override {
     length = head.contentLength;
     acceptsRanges = head.acceptsRanges;
+    contentType = head.contentType;
     return true;
   }
   std::int64_t length = -1;
   bool acceptsRanges = false;
+  std::string contentType;
 };
 
 // A target that carries our origin mark, has no control file and the server's size is done.
@@ -171,7 +176,8 @@ std::optional<std::vector<ByteSpan>> SegmentedStart(const TaskParam& param, cons
   }
   HeadSink sink;
   const AttemptResult probe = RunAttempt(context.multi, {.url = url, .headOnly = true}, param, sink, *context.stop);
-  if (probe.end != AttemptEnd::Complete || !sink.acceptsRanges || sink.length < 2 * kMinPieceBytes) {
+  if (probe.end != AttemptEnd::Complete || !sink.acceptsRanges || sink.length < 2 * kMinPieceBytes ||
+      IsWebPage(sink.contentType)) {
     return std::nullopt;
   }
   total = sink.length;
@@ -188,7 +194,9 @@ TaskOutcome RunDownloadJob(const TaskParam& param, const std::string& url, JobCo
   if (AlreadyComplete(param, url, context)) {
     const std::int64_t size = FileSize(param.target);
     context.progress->totalBytes = size;
-    return Ended(TaskState::Finished, param, 200, "already complete", size);
+    TaskOutcome outcome = Ended(TaskState::Finished, param, 200, "already complete", size);
+    outcome.alreadyComplete = true;
+    return outcome;
   }
   if (context.stop->load()) return Ended(TaskState::Stopped, param, 0, "stopped", -1);
 
@@ -234,7 +242,7 @@ TaskOutcome RunDownloadJob(const TaskParam& param, const std::string& url, JobCo
           sink.RestartFromZero();
           continue;
         }
-        if (result.head.status < 500) return Ended(TaskState::Failed, param, lastStatus, why, total);
+        if (!IsTransientStatus(result.head.status)) return Ended(TaskState::Failed, param, lastStatus, why, total);
         retry = true;
         break;
       case AttemptEnd::SinkRefused:

@@ -26,39 +26,28 @@ WaitEnd WaitOnePoll(FormPort& form, DownloadEngine& engine, int pollMs) {
   return WaitEnd::PeriodOver;
 }
 
-void StopTask(DownloadEngine& engine, const TaskParam& param) {
-  engine.Stop();
-  engine.WaitUntilIdle(std::chrono::milliseconds(param.stopGraceMs * 2));
-}
-
 }  // namespace
 
-EpisodeResult RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
-                             const TaskParam& param, const std::function<void(const std::string&)>& onProgress) {
-  if (!engine.AddTask(param)) return EpisodeResult::Failed;
-
-  for (int polls = 0; engine.ReceivedBytes() <= kStartedBytes && engine.IsActive(); ++polls) {
-    if (polls >= settings.startWaitPolls) {
-      StopTask(engine, param);
-      return EpisodeResult::TimedOut;
-    }
-    if (WaitOnePoll(form, engine, settings.pollMs) == WaitEnd::Cancelled) {
-      StopTask(engine, param);
-      return EpisodeResult::Cancelled;
-    }
-  }
-
-  while (engine.IsActive()) {
+EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+                          const TaskParam& param, const std::function<void(const std::string&)>& onProgress) {
+  if (!engine.AddTask(param)) return {EpisodeResult::Failed, "not a usable video address: " + param.source};
+  for (;;) {
     const WaitEnd end = WaitOnePoll(form, engine, settings.pollMs);
     if (end == WaitEnd::Cancelled) {
-      StopTask(engine, param);
-      return EpisodeResult::Cancelled;
+      engine.Stop();
+      engine.WaitUntilIdle(std::chrono::milliseconds(param.stopGraceMs * 2));
+      return {EpisodeResult::Cancelled, "cancelled"};
     }
     if (end == WaitEnd::TaskEnded) break;
+    if (engine.ReceivedBytes() <= kStartedBytes) continue;
     const std::string text = ProgressText(engine.ReceivedBytes(), engine.TotalBytes());
     if (!text.empty()) onProgress(text);
   }
-  return engine.LastOutcome().state == TaskState::Finished ? EpisodeResult::Complete : EpisodeResult::Failed;
+  const TaskOutcome outcome = engine.LastOutcome();
+  if (outcome.state != TaskState::Finished) {
+    return {EpisodeResult::Failed, outcome.message.empty() ? "the download failed" : outcome.message};
+  }
+  return {outcome.alreadyComplete ? EpisodeResult::AlreadyComplete : EpisodeResult::Complete, {}};
 }
 
 }  // namespace lecdl

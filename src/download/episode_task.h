@@ -1,7 +1,8 @@
 #pragma once
 
-// One video file through the download engine, watched the way the window watches it: a bounded
-// start wait, then a progress poll once per period until the task ends.
+// One video file through the download engine, watched the way the window watches it: a progress
+// poll once per period until the task ends. The engine's own bounds (connect, stall, retries)
+// decide how long a task may take to start; the watch only ends early on cancel.
 
 #include <functional>
 #include <string>
@@ -14,16 +15,20 @@ namespace lecdl {
 
 // The fixed values of a command run, and its clock.
 struct DownloadSettings {
-  TaskParam task;            // source and target are set per file
-  int startWaitPolls = 16;   // a task with no more than 1000 bytes after this many polls timed out
+  TaskParam task;  // source and target are set per file
   int pollMs = 1000;
 };
 
-enum class EpisodeResult { Complete, Failed, TimedOut, Cancelled };
+enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };
 
-// Runs `param` to its end. `onProgress` gets the progress text after every progress poll
-// (never "" ). A task that timed out is stopped before this returns, so the next one can start.
-EpisodeResult RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
-                             const TaskParam& param, const std::function<void(const std::string&)>& onProgress);
+struct EpisodeEnd {
+  EpisodeResult result = EpisodeResult::Failed;
+  std::string cause;  // UTF-8; why it failed
+};
+
+// Runs `param` to its end. `onProgress` gets the progress text after every progress poll once
+// the task holds more than 1000 bytes (never ""). A cancelled task is stopped before this returns.
+EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+                          const TaskParam& param, const std::function<void(const std::string&)>& onProgress);
 
 }  // namespace lecdl

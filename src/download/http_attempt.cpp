@@ -64,6 +64,12 @@ void ParseContentRange(std::string_view value, ResponseHead& head) {
   if (dash != std::string_view::npos) head.rangeStart = ParseNumber(Trim(range.substr(0, dash)));
 }
 
+std::string MediaType(std::string_view value) {
+  std::string type(Trim(value.substr(0, value.find(';'))));
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type;
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& ex = *static_cast<TransferState*>(user);
   const size_t bytes = size * count;
@@ -87,6 +93,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     else if (SameName(name, "Content-Range")) ParseContentRange(value, ex.head);
     else if (SameName(name, "Retry-After")) ex.head.retryAfterSeconds = ParseRetryAfter(value);
     else if (SameName(name, "Accept-Ranges")) ex.head.acceptsRanges = SameName(value, "bytes");
+    else if (SameName(name, "Content-Type")) ex.head.contentType = MediaType(value);
     return bytes;
   }
   // End of a header block: interim (1xx) and redirect blocks are followed by another.
@@ -143,6 +150,10 @@ void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, Transfe
 }
 
 }  // namespace
+
+bool IsWebPage(std::string_view contentType) {
+  return contentType == "text/html" || contentType == "application/xhtml+xml";
+}
 
 HttpTransfer::HttpTransfer(const AttemptSpec& plan, const TaskParam& param, BodySink& sink)
     : ex_(std::make_unique<TransferState>()) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "download/task_param.h"
 
@@ -23,7 +24,11 @@ struct ResponseHead {
   std::int64_t rangeTotal = -1;  // from Content-Range; -1 for "*" or none
   std::optional<long> retryAfterSeconds;
   bool acceptsRanges = false;  // "Accept-Ranges: bytes"
+  std::string contentType;     // lower-cased, parameters dropped
 };
+
+// "text/html" or "application/xhtml+xml": a page for a browser, never a video file.
+bool IsWebPage(std::string_view contentType);
 
 // Where the body goes. Returning false ends the exchange.
 class BodySink {

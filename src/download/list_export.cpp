@@ -12,18 +12,27 @@ namespace {
 
 enum EpisodeColumn { kTitle = 0, kAddress = 1 };
 
-void ExportText(FormPort& form, std::string (*build)(FormPort&)) {
+RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
   SaveDialogRequest request;
   request.title = Utf8ToGbk("请输入保存的文件名");
   request.fileName = Utf8ToGbk("列表.txt");
   request.filter = Utf8ToGbk("TXT文档(*.txt)|*.txt");
   request.defaultExtension = "*.txt";
   request.initialDirectory = DefaultSettingsPath().parent_path().string();
+  RunOutcome outcome;
   const std::optional<std::string> file = form.AskSaveFile(request);
-  if (!file) return;
-  WriteWholeFile(std::filesystem::path(*file), build(form));
-  // The message stands whether or not the write succeeded, as users of the list expect it.
+  if (!file) {
+    outcome.end = RunEnd::Cancelled;
+    return outcome;
+  }
+  const WriteResult written = WriteWholeFile(std::filesystem::path(*file), build(form));
+  if (!written) {
+    outcome.failure = "cannot write " + written.cause;
+    form.ShowMessage(Utf8ToGbk("导出失败：") + Utf8ToGbk(written.cause), Utf8ToGbk("提示"), MessageButtons::Ok);
+    return outcome;
+  }
   form.ShowMessage(Utf8ToGbk("导出完成！"), Utf8ToGbk("提示"), MessageButtons::Ok);
+  return outcome;
 }
 
 }  // namespace
@@ -45,8 +54,8 @@ std::string AddressListText(FormPort& form) {
   return text;
 }
 
-void ExportList(FormPort& form) { ExportText(form, TitleListText); }
-void ExportAddresses(FormPort& form) { ExportText(form, AddressListText); }
+RunOutcome ExportList(FormPort& form) { return ExportText(form, TitleListText); }
+RunOutcome ExportAddresses(FormPort& form) { return ExportText(form, AddressListText); }
 
 void CopyAddress(FormPort& form) {
   const int row = form.CurrentRow(ListControl::Episodes);

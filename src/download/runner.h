@@ -7,29 +7,26 @@
 #include <string_view>
 
 #include "app/form.h"
+#include "app/outcome.h"
 #include "download/download_engine.h"
 #include "download/episode_task.h"
 
 namespace lecdl {
 
-void DownloadAll(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings = {});
-void DownloadChecked(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings = {});
+// Each returns what became of every row it processed. The save folder, the course and the rows'
+// file names are read once, when the command starts: a folder picked during the run, or a series
+// read meanwhile, changes nothing of it.
+RunOutcome DownloadAll(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings = {});
+RunOutcome DownloadChecked(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings = {});
 // The row current when the command starts, without a closing message.
-void DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings = {});
-
-// Downloads one row: "正在加载", progress texts, then "下载结束" when complete or "下载失败".
-// `fileName` is the row's safe, distinct name without extension.
-EpisodeResult DownloadRow(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings, int row,
-                          const std::string& fileName);
+RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings = {});
 
 // True when the GBK path, less one trailing "\", names an existing file or folder.
 bool FolderExists(std::string_view gbkPath);
 
-// The folder a course's files go to: the save directory and the course title made safe (the
-// save directory itself when the title is empty). GBK.
+// The folder a course's files go to by its title: the save directory and the course title made
+// safe (the save directory itself when the title is empty). GBK. The folder a run uses may carry
+// a number after the title (see ClaimCourseFolder).
 std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle);
-
-// Creates the folder when it does not exist; one level only, the save directory is not made.
-void MakeCourseFolder(std::string_view gbkFolder);
 
 }  // namespace lecdl

@@ -219,10 +219,10 @@ std::optional<SegmentedResult> SegmentedDownload::Settle(Piece& piece, std::opti
   if (sink.rangeIgnored) return OneConnection();
   // The resource changed under us; one connection starts it over and sizes it anew.
   if (sink.sizeChanged || result.head.status == 416) return OneConnection();
-  if (result.end == AttemptEnd::HttpError && result.head.status < 500) {
+  if (result.end == AttemptEnd::HttpError && !IsTransientStatus(result.head.status)) {
     return Ended(TaskState::Failed, result.message);
   }
-  // Dropped, stalled, 5xx or ended early: this piece alone tries again after a pause.
+  // Dropped, stalled, a passing status or ended early: this piece alone tries again after a pause.
   if (piece.failures >= param_.maxRetries) {
     return Ended(TaskState::Failed, result.message.empty() ? "the connection ended early" : result.message);
   }

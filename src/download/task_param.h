@@ -44,6 +44,7 @@ struct TaskOutcome {
   std::string message;
   std::int64_t totalBytes = -1;  // -1 while unknown
   std::filesystem::path path;
+  bool alreadyComplete = false;  // Finished without fetching: the file was complete before
 };
 
 }  // namespace lecdl

@@ -14,7 +14,11 @@ namespace {
 std::string Fetch(const FetchRequest& request, FetchResult& result) {
   std::optional<std::string> url = ConnectUrl(request.url);
   // An address that cannot become a request leaves the caller's texts as they were.
-  if (!url) return {};
+  if (!url) {
+    result.end = FetchEnd::Failed;
+    result.cause = "not a usable address: " + request.url;
+    return {};
+  }
 
   TransferSpec plan;
   plan.url = std::move(*url);
@@ -27,9 +31,17 @@ std::string Fetch(const FetchRequest& request, FetchResult& result) {
   plan.proxy = request.proxy;
   plan.limits = request.limits;
   plan.session = request.session;
+  plan.cancel = request.cancel;
 
   std::optional<TransferOutcome> outcome = RunTransfer(plan);
-  if (!outcome) return {};
+  if (!outcome) {
+    result.end = IsCancelled(request.cancel) ? FetchEnd::Cancelled : FetchEnd::Failed;
+    result.cause = result.end == FetchEnd::Cancelled ? "cancelled" : "not a usable address: " + request.url;
+    return {};
+  }
+  result.end = outcome->end;
+  result.status = outcome->status;
+  result.cause = std::move(outcome->cause);
   // A header block beyond the 5000-byte limit reads as no headers at all.
   FillFetchResult(outcome->headersTooLong ? std::string_view() : outcome->headers, request.cookies, result);
   return std::move(outcome->body);
@@ -41,6 +53,8 @@ std::string WebFetch(const FetchRequest& request, FetchResult& result) {
   try {
     return Fetch(request, result);
   } catch (...) {  // only allocation can throw here; the contract is an empty body
+    result.end = FetchEnd::Failed;
+    result.cause = "out of memory";
     return {};
   }
 }
@@ -50,14 +64,24 @@ std::string WebFetch(const FetchRequest& request) {
   return WebFetch(request, ignored);
 }
 
-std::string FetchPageText(std::string_view address, FetchSession* session) {
+FetchedPage FetchPage(std::string_view address, FetchSession* session, const CancelToken* cancel) {
   FetchRequest request;
   request.url = std::string(address);
   request.session = session;
-  std::string body = WebFetch(request);
-  const size_t zero = body.find('\0');
-  if (zero != std::string::npos) body.resize(zero);
-  return body;
+  request.cancel = cancel;
+  FetchResult result;
+  FetchedPage page;
+  page.text = WebFetch(request, result);
+  const size_t zero = page.text.find('\0');
+  if (zero != std::string::npos) page.text.resize(zero);
+  page.end = result.end;
+  page.status = result.status;
+  page.cause = std::move(result.cause);
+  return page;
+}
+
+std::string FetchPageText(std::string_view address, FetchSession* session, const CancelToken* cancel) {
+  return FetchPage(address, session, cancel).text;
 }
 
 }  // namespace lecdl

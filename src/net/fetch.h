@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/cancel_token.h"
+
 namespace lecdl {
 
 class FetchSession;
@@ -17,8 +19,8 @@ enum class HttpMethod { Get, Post };
 struct FetchLimits {
   long connectTimeoutMs = 30'000;
   long totalTimeoutMs = 5 * 60'000;
-  // Too slow: the rate stays below lowSpeedBytes per lowSpeedWindowMs for a whole window
-  // (libcurl's low-speed check, whole seconds, averaged over its last few seconds).
+  // Too slow: fewer than lowSpeedBytes (headers and body) arrived in some lowSpeedWindowMs, a
+  // window that slides over the whole fetch, so bursts spaced wider than it still end the fetch.
   long lowSpeedBytes = 1024;
   long lowSpeedWindowMs = 60'000;
   size_t maxBodyBytes = 64u << 20;  // a longer body is cut at this size
@@ -38,12 +40,24 @@ struct FetchRequest {
   std::string* proxy = nullptr;  // "host:port" of an HTTP proxy, used for http:// addresses
   FetchLimits limits;
   FetchSession* session = nullptr;  // fetch over the session's kept connection (net/fetch_session.h)
+  const CancelToken* cancel = nullptr;  // the run's token: the fetch ends within 0.5 s of it
+};
+
+// How a fetch ended.
+enum class FetchEnd {
+  Complete,   // the whole answer arrived with a status below 400
+  Failed,     // nothing usable: no connection, no answer, a status of 400 or more, a bad address
+  CutShort,   // the body came in part: a bound (size, speed, total time) or the connection ended it
+  Cancelled,  // the run was cancelled
 };
 
 struct FetchResult {
   std::string receivedCookies;  // name=value of every Set-Cookie line, joined by "; "
   std::string location;         // last "Location:" value, else the whole rawHeaders
   std::string rawHeaders;       // status line first, lines ended by "\r\n"
+  FetchEnd end = FetchEnd::Failed;
+  long status = 0;    // of the last response; 0 when none came
+  std::string cause;  // why it did not complete, in words for people (UTF-8); "" when complete
 };
 
 inline constexpr std::string_view DefaultUserAgent =
@@ -56,7 +70,17 @@ std::string WebFetch(const FetchRequest& request);
 
 // A plain GET with every option at its default; the body up to its first zero byte. With a session,
 // over the connection it keeps.
-std::string FetchPageText(std::string_view address, FetchSession* session = nullptr);
+std::string FetchPageText(std::string_view address, FetchSession* session = nullptr,
+                          const CancelToken* cancel = nullptr);
+
+// A page as FetchPageText reads it, with how the fetch ended.
+struct FetchedPage {
+  std::string text;
+  FetchEnd end = FetchEnd::Failed;
+  long status = 0;
+  std::string cause;  // UTF-8; "" when complete
+};
+FetchedPage FetchPage(std::string_view address, FetchSession* session = nullptr, const CancelToken* cancel = nullptr);
 
 // Lower-cased host of an address, with ":port" only when withPort is set.
 std::string UrlHost(std::string_view address, bool withPort = false);

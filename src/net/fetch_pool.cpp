@@ -4,9 +4,9 @@
 
 namespace lecdl {
 
-FetchPool::FetchPool(int workers) {
+FetchPool::FetchPool(int workers, const CancelToken* cancel) {
   const int count = std::max(1, workers);
-  for (int i = 0; i < count; ++i) sessions_.push_back(std::make_unique<FetchSession>());
+  for (int i = 0; i < count; ++i) sessions_.push_back(std::make_unique<FetchSession>(cancel));
   for (auto& session : sessions_) threads_.emplace_back([this, s = session.get()] { Work(*s); });
 }
 

@@ -19,7 +19,8 @@ class FetchPool {
  public:
   using Job = std::function<void(FetchSession& session)>;
 
-  explicit FetchPool(int workers);  // at least one
+  // At least one worker; `cancel`, when given, ends their fetches as the destructor does.
+  explicit FetchPool(int workers, const CancelToken* cancel = nullptr);
   // Drops the jobs not yet started, ends the running fetches at once and waits for the threads.
   ~FetchPool();
   FetchPool(const FetchPool&) = delete;

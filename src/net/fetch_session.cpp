@@ -6,14 +6,16 @@
 
 namespace lecdl {
 
-FetchSession::FetchSession() {
+FetchSession::FetchSession(const CancelToken* cancel) : cancel_(cancel) {
   InitCurlOnce();
   easy_ = curl_easy_init();
+  multi_ = curl_multi_init();
 }
 
-// Closes the connections the handle kept.
+// Closes the connections the handles kept.
 FetchSession::~FetchSession() {
   if (easy_ != nullptr) curl_easy_cleanup(easy_);
+  if (multi_ != nullptr) curl_multi_cleanup(multi_);
 }
 
 }  // namespace lecdl

@@ -5,26 +5,33 @@
 
 #include <atomic>
 
+#include "net/cancel_token.h"
+
 namespace lecdl {
 
 // One thread at a time fetches through a session; Stop may come from any thread.
 class FetchSession {
  public:
-  FetchSession();
+  // `cancel`, when given, stops the session as Stop does once it is set.
+  explicit FetchSession(const CancelToken* cancel = nullptr);
   ~FetchSession();
   FetchSession(const FetchSession&) = delete;
   FetchSession& operator=(const FetchSession&) = delete;
 
-  // The running fetch ends within about a second with what it has; later fetches send nothing.
+  // The running fetch ends within half a second with what it has; later fetches send nothing.
   void Stop() { stopped_.store(true); }
-  bool Stopped() const { return stopped_.load(); }
+  bool Stopped() const { return stopped_.load() || IsCancelled(cancel_); }
 
-  // The kept libcurl easy handle; null when libcurl could not make one (fetches then make their own).
+  // The kept libcurl easy handle and the multi handle that drives it and keeps its connections;
+  // null when libcurl could not make them (fetches then make their own).
   void* Handle() const { return easy_; }
+  void* Multi() const { return multi_; }
 
  private:
   void* easy_;
+  void* multi_;
   std::atomic<bool> stopped_{false};
+  const CancelToken* cancel_;
 };
 
 }  // namespace lecdl

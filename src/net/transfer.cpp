@@ -4,6 +4,7 @@
 #include "net/transfer.h"
 
 #include "net/curl_init.h"
+#include "net/low_speed_watch.h"
 
 #include <curl/curl.h>
 
@@ -73,14 +74,18 @@ struct Sink {
   size_t maxBody = 0;
   TransferOutcome out;
   bool headerBlockDone = false;
+  bool bodyFull = false;
+  std::int64_t received = 0;  // header and body bytes, for the low-speed watch
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& sink = *static_cast<Sink*>(user);
   const size_t bytes = size * count;
+  sink.received += static_cast<std::int64_t>(bytes);
   const size_t room = sink.maxBody - std::min(sink.maxBody, sink.out.body.size());
   const size_t taken = std::min(bytes, room);
   sink.out.body.append(data, taken);
+  if (taken < bytes) sink.bodyFull = true;
   return taken;  // short of `bytes`: curl ends the transfer, the body is full
 }
 
@@ -88,6 +93,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& sink = *static_cast<Sink*>(user);
   const size_t bytes = size * count;
+  sink.received += static_cast<std::int64_t>(bytes);
   std::string_view line(data, bytes);
   if (line.starts_with("HTTP/")) {
     sink.out.headers.clear();
@@ -120,22 +126,78 @@ HeaderList BuildHeaderList(const TransferSpec& plan) {
   return HeaderList(list);
 }
 
+// The speed bound is ours (LowSpeedWatch); curl keeps the connect and total bounds.
 void ApplyLimits(CURL* easy, const FetchLimits& limits) {
   if (limits.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
   if (limits.totalTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  if (limits.lowSpeedBytes > 0 && limits.lowSpeedWindowMs > 0) {
-    // curl watches an average rate held for whole seconds: fewer than lowSpeedBytes over the
-    // window is the same as a rate below lowSpeedBytes / window.
-    const long seconds = std::max(1L, (limits.lowSpeedWindowMs + 999) / 1000);
-    const long perSecond = std::max(1L, (limits.lowSpeedBytes + seconds - 1) / seconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, seconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, perSecond);
-  }
 }
 
-// A stopped session's transfer ends at curl's next progress call, at least once a second.
-int OnProgress(void* session, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const FetchSession*>(session)->Stopped() ? 1 : 0;
+// Longest sleep of the transfer loop: how late a cancel or the speed bound is seen at most.
+constexpr int kPollMs = 100;
+
+enum class Cut { None, Cancelled, TooSlow };
+
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
+// Drives the one transfer on `multi` to its end, watching the cancel token and the speed bound.
+// curl's result code, unless the loop cut the transfer.
+std::optional<CURLcode> Drive(CURLM* multi, CURL* easy, const TransferSpec& plan, const Sink& sink, Cut& cut) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  LowSpeedWatch watch(plan.limits.lowSpeedBytes, std::chrono::milliseconds(plan.limits.lowSpeedWindowMs),
+                      LowSpeedWatch::Clock::now());
+  std::optional<CURLcode> done;
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) done = msg->data.result;
+    }
+    if (done) break;
+    if (IsCancelled(plan.cancel) || (plan.session != nullptr && plan.session->Stopped())) {
+      cut = Cut::Cancelled;
+      break;
+    }
+    if (watch.TooSlow(LowSpeedWatch::Clock::now(), sink.received)) {
+      cut = Cut::TooSlow;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  }
+  curl_multi_remove_handle(multi, easy);
+  return done;
+}
+
+// How the transfer ended, for the caller and in words for the user.
+void Judge(CURL* easy, const TransferSpec& plan, Sink& sink, std::optional<CURLcode> code, Cut cut) {
+  TransferOutcome& out = sink.out;
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  out.status = status;
+  // A body that has begun is worth its part; before it, nothing came that could be used.
+  const bool bodyBegan = sink.headerBlockDone && status > 0 && status < 400;
+  if (cut == Cut::Cancelled) {
+    out.end = FetchEnd::Cancelled;
+    out.cause = "cancelled";
+  } else if (status >= 400) {
+    out.end = FetchEnd::Failed;
+    out.cause = "HTTP status " + std::to_string(status);
+  } else if (cut == Cut::TooSlow) {
+    out.end = bodyBegan ? FetchEnd::CutShort : FetchEnd::Failed;
+    out.cause = "fewer than " + std::to_string(plan.limits.lowSpeedBytes) + " bytes in " +
+                std::to_string(plan.limits.lowSpeedWindowMs / 1000) + " s";
+  } else if (sink.bodyFull) {
+    out.end = FetchEnd::CutShort;
+    out.cause = "the page is larger than " + std::to_string(plan.limits.maxBodyBytes >> 20) + " MiB";
+  } else if (code && *code == CURLE_OK) {
+    out.end = FetchEnd::Complete;
+  } else {
+    out.end = bodyBegan ? FetchEnd::CutShort : FetchEnd::Failed;
+    out.cause = code ? curl_easy_strerror(*code) : "the transfer could not start";
+  }
 }
 
 void ApplyProxy(CURL* easy, const TransferSpec& plan) {
@@ -157,7 +219,7 @@ void InitCurlOnce() {
 std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   InitCurlOnce();
   if (!CurlAcceptsUrl(plan.url)) return std::nullopt;
-  if (plan.session != nullptr && plan.session->Stopped()) return std::nullopt;
+  if ((plan.session != nullptr && plan.session->Stopped()) || IsCancelled(plan.cancel)) return std::nullopt;
   EasyHandle owned;
   CURL* h = plan.session != nullptr ? plan.session->Handle() : nullptr;
   if (h != nullptr) {
@@ -201,15 +263,19 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
-  if (plan.session != nullptr) {
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, plan.session);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  }
 
-  // Whatever the outcome, the caller gets what arrived: a failed or cut transfer is not an error
-  // of its own.
-  curl_easy_perform(h);
+  // The session's multi handle keeps its connections from one fetch to the next.
+  MultiHandle ownedMulti;
+  CURLM* multi = plan.session != nullptr ? static_cast<CURLM*>(plan.session->Multi()) : nullptr;
+  if (multi == nullptr) {
+    ownedMulti.reset(curl_multi_init());
+    multi = ownedMulti.get();
+  }
+  if (multi == nullptr) return std::nullopt;
+  // Whatever the outcome, the caller gets what arrived, with how it ended.
+  Cut cut = Cut::None;
+  const std::optional<CURLcode> code = Drive(multi, h, plan, sink, cut);
+  Judge(h, plan, sink, code, cut);
   return std::move(sink.out);
 }
 

@@ -23,16 +23,21 @@ struct TransferSpec {
   const std::string* proxy = nullptr;  // "host:port"; used for http:// urls only
   FetchLimits limits;
   FetchSession* session = nullptr;  // its kept handle carries the transfer; none: a handle of its own
+  const CancelToken* cancel = nullptr;
 };
 
 struct TransferOutcome {
   std::string body;     // what arrived, up to limits.maxBodyBytes
   std::string headers;  // the last response's header block, lines ended by "\r\n"
   bool headersTooLong = false;
+  FetchEnd end = FetchEnd::Failed;
+  long status = 0;
+  std::string cause;  // "" when complete
 };
 
-// Empty when the url cannot be turned into a request at all, or the session was stopped. Otherwise whatever arrived, also
-// after a failure or a limit ended the transfer.
+// Empty when the url cannot be turned into a request at all, or the session was stopped or the run
+// cancelled before it began. Otherwise whatever arrived, also after a failure, a limit or a cancel
+// ended the transfer, with how it ended.
 std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan);
 
 // The response header block must fit a 5000-byte, zero-terminated buffer: a block of more than

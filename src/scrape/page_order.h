@@ -30,17 +30,17 @@ struct LinkSteps {
 
 // Walks positions 1..count. Links are chosen at most `jobs` positions ahead of the one being
 // used, so at most `jobs` fetches are in flight and whatever `choose` reads takes effect at most
-// `jobs` links later; with 1 the walk is the plain loop. False when `use` ended it; fetches still
-// running then end at once and their results are dropped.
+// `jobs` links later; with 1 the walk is the plain loop. False when `use` ended it or `cancel` was
+// set; fetches still running then end at once and their results are dropped.
 template <class Item, class Result>
-bool FetchInPageOrder(int count, int jobs, const LinkSteps<Item, Result>& steps) {
+bool FetchInPageOrder(int count, int jobs, const LinkSteps<Item, Result>& steps, const CancelToken* cancel = nullptr) {
   struct Ahead {
     int position;
     std::optional<Item> item;
     std::future<Result> result;
   };
   const size_t width = static_cast<size_t>(std::max(1, jobs));
-  FetchPool pool(static_cast<int>(width));
+  FetchPool pool(static_cast<int>(width), cancel);
   std::deque<Ahead> ahead;
   int next = 1;
   for (;;) {
@@ -60,6 +60,7 @@ bool FetchInPageOrder(int count, int jobs, const LinkSteps<Item, Result>& steps)
     ahead.pop_front();
     if (!link.item) continue;
     Result result = link.result.get();
+    if (IsCancelled(cancel)) return false;  // the fetch was cut: its result is no answer
     if (!steps.use(link.position, *link.item, result)) return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "scrape/series_reader.h"
 
+#include "app/safe_name.h"
 #include "net/fetch.h"
 #include "scrape/site_pages.h"
 #include "text/encoding.h"
@@ -11,6 +12,9 @@ namespace {
 
 enum EpisodeColumn { kTitle = 0, kAddress = 1, kProgress = 2 };
 
+// How long the end of a read waits for the counter's outstanding answers.
+constexpr std::chrono::milliseconds kCounterDrain{2000};
+
 // Whether position `i` lies outside the range; the boxes are read afresh for every link, as it is
 // chosen, so an edit made during the run takes effect at a link chosen after it.
 bool OutsideRange(FormPort& form, int i) {
@@ -19,17 +23,33 @@ bool OutsideRange(FormPort& form, int i) {
   return i > ToInteger(form.Text(TextBox::RangeLast));
 }
 
-std::string CounterTotal(const Hosts& hosts, const char* query, FetchSession* session) {
-  static const std::string kUse = Utf8ToGbk("使用");
-  static const std::string kTimes = Utf8ToGbk("人次");
-  return TextBetween(FetchPageText("http://" + hosts.stats + "/down/chaoxing/cx.php?" + query, session), kUse,
-                     kTimes, 0);
+// The file name of every link of the series' own episodes, decided over the whole page, so that
+// an episode keeps its file whichever range is read; "" for links of other series.
+std::vector<std::string> FileNamesOfLinks(const TextList& links, const std::string& seriesId) {
+  std::vector<std::string> titles;
+  std::vector<size_t> ownLinks;
+  for (size_t i = 0; i < links.size(); ++i) {
+    const std::string decoded = UrlDecodeUtf8(links[i]);
+    if (!IsEpisodeOf(decoded, seriesId)) continue;
+    titles.push_back(EpisodeTitleOf(decoded));
+    ownLinks.push_back(i);
+  }
+  const std::vector<std::string> names = DistinctSafeNames(titles);
+  std::vector<std::string> byLink(links.size());
+  for (size_t k = 0; k < ownLinks.size(); ++k) byLink[ownLinks[k]] = names[k];
+  return byLink;
 }
 
-// What the worker threads bring back for one episode.
+// Why an episode's video address is unknown, or "" when it is known.
+std::string ResolveProblem(const FetchedPage& addressPage, const std::string& videoAddress, const Hosts& hosts) {
+  if (addressPage.end == FetchEnd::Failed) return "the episode's address page could not be read: " + addressPage.cause;
+  if (videoAddress == "http://" + hosts.video + "/") return "no video address on the episode page";
+  return {};
+}
+
 struct Resolved {
+  FetchedPage addressPage;
   std::string videoAddress;
-  std::string usageTotal;
 };
 
 }  // namespace
@@ -42,61 +62,77 @@ std::string NotASeriesAddressMessage(const Hosts& hosts) {
   return Utf8ToGbk("输入的链接地址不是目录地址！举例：") + "http://" + hosts.site + "/serie_400004700.shtml";
 }
 
-std::string UsageLineText(std::string_view total) {
-  return Utf8ToGbk("本程序当前已经为用户成功获取到") + std::string(total) + Utf8ToGbk("次资源！");
-}
-
-std::string CountOneUse(const Hosts& hosts, FetchSession* session) {
-  static const std::string kCounted = Utf8ToGbk("统计成功");
-  std::string total = CounterTotal(hosts, "cg=1", session);
-  if (FindText(total, kCounted) == -1) total = CounterTotal(hosts, "cg=0", session);
-  return total;
-}
-
-void ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
+RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
+  RunOutcome outcome;
   const std::string address = form.Text(TextBox::SeriesAddress);
+  outcome.subject = GbkToUtf8(address);
   if (!IsSeriesAddress(address, hosts)) {
     form.ShowMessage(NotASeriesAddressMessage(hosts), Utf8ToGbk("提示"), MessageButtons::Ok);
-    return;
+    outcome.end = RunEnd::Refused;
+    return outcome;
   }
   form.ClearRows(ListControl::Episodes);
+  form.EpisodeFileNames.clear();
   int rows = 0;
   form.SeriesId = SeriesIdOf(address);
-  const std::string page = FetchPageText(TrimSpaces(address));
-  form.CourseTitle = CourseTitleOf(page);
-  if (!form.Wait(0)) return;
+  const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, &form.RunCancel());
+  form.CourseTitle = page.end == FetchEnd::Failed ? std::string() : CourseTitleOf(page.text);
+  if (page.end == FetchEnd::Cancelled || !form.Wait(0)) {
+    outcome.end = RunEnd::Cancelled;
+    return outcome;
+  }
+  if (page.end == FetchEnd::Failed) {
+    outcome.failure = "the series page could not be read: " + page.cause;
+    form.SetLabel(Label::SeriesStatus, Utf8ToGbk("目录页面读取失败！"));
+    form.ShowMessage(Utf8ToGbk("目录页面读取失败！") + Utf8ToGbk(page.cause), Utf8ToGbk("提示"), MessageButtons::Ok);
+    return outcome;
+  }
+  if (page.end == FetchEnd::CutShort) outcome.failure = "the series page came only in part: " + page.cause;
 
   const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle;
-  const TextList links = EpisodeLinksOf(page);
-  LinkSteps<std::string, Resolved> steps;
-  steps.choose = [&](int i) -> std::optional<std::string> {
-    if (OutsideRange(form, i)) return std::nullopt;
-    std::string link = UrlDecodeUtf8(links[static_cast<size_t>(i) - 1]);
-    if (!IsEpisodeOf(link, form.SeriesId)) return std::nullopt;
-    return link;
+  const TextList links = EpisodeLinksOf(page.text);
+  const std::vector<std::string> fileNames = FileNamesOfLinks(links, form.SeriesId);
+  UseCounter counter(hosts);
+  const auto showTotal = [&] {
+    if (auto total = counter.TakeTotal()) form.SetLabel(Label::UsageLine, UsageLineText(*total));
   };
-  steps.fetch = [&hosts](FetchSession& session, const std::string& link) {
+  LinkSteps<int, Resolved> steps;
+  steps.choose = [&](int i) -> std::optional<int> {
+    if (OutsideRange(form, i) || fileNames[static_cast<size_t>(i) - 1].empty()) return std::nullopt;
+    return i;
+  };
+  steps.fetch = [&](FetchSession& session, const int& i) {
     Resolved resolved;
-    resolved.videoAddress = VideoAddressOf(FetchAddressPage(PlayIdOf(link), hosts, &session), hosts);
-    // Every chosen link becomes a row, so its use is counted as soon as its address is known.
-    resolved.usageTotal = CountOneUse(hosts, &session);
+    resolved.addressPage = FetchAddressPage(PlayIdOf(UrlDecodeUtf8(links[static_cast<size_t>(i) - 1])), hosts, &session);
+    resolved.videoAddress = VideoAddressOf(resolved.addressPage.text, hosts);
     return resolved;
   };
-  steps.use = [&](int, const std::string& link, Resolved& resolved) {
+  steps.use = [&](int, const int& i, Resolved& resolved) {
+    const std::string title = EpisodeTitleOf(UrlDecodeUtf8(links[static_cast<size_t>(i) - 1]));
     const int row = form.AppendRow(ListControl::Episodes);
-    form.SetCell(ListControl::Episodes, row, kTitle, EpisodeTitleOf(link));
+    form.SetCell(ListControl::Episodes, row, kTitle, title);
     form.SetCell(ListControl::Episodes, row, kAddress, resolved.videoAddress);
     form.SetCell(ListControl::Episodes, row, kProgress, Utf8ToGbk("等待处理"));
-    form.SetLabel(Label::UsageLine, UsageLineText(resolved.usageTotal));
+    form.EpisodeFileNames.push_back(fileNames[static_cast<size_t>(i) - 1]);
+    const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
+    outcome.Add(row + 1, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);
+    counter.CountOne();
+    showTotal();
     ++rows;
     form.SetLabel(Label::SeriesStatus,
                   titlePrefix + Utf8ToGbk("  获取第") + std::to_string(rows) + Utf8ToGbk("个下载地址成功！"));
     return form.Wait(0);
   };
-  if (!FetchInPageOrder(static_cast<int>(links.size()), jobs, steps)) return;
+  if (!FetchInPageOrder(static_cast<int>(links.size()), jobs, steps, &form.RunCancel())) {
+    outcome.end = RunEnd::Cancelled;
+    return outcome;
+  }
+  counter.Drain(kCounterDrain);
+  showTotal();
   form.SetLabel(Label::SeriesStatus, titlePrefix + Utf8ToGbk("  视频数量：") + std::to_string(rows) + Utf8ToGbk("个"));
   form.ShowMessage(Utf8ToGbk("视频地址获取完毕！共有") + std::to_string(rows) + Utf8ToGbk("个"), Utf8ToGbk("提示"),
                    MessageButtons::Ok);
+  return outcome;
 }
 
 }  // namespace lecdl

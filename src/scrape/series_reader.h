@@ -7,8 +7,9 @@
 
 #include "app/form.h"
 #include "app/hosts.h"
-#include "net/fetch_session.h"
+#include "app/outcome.h"
 #include "scrape/page_order.h"
+#include "scrape/use_counter.h"
 
 namespace lecdl {
 
@@ -19,18 +20,13 @@ bool IsSeriesAddress(std::string_view text, const Hosts& hosts);
 std::string NotASeriesAddressMessage(const Hosts& hosts);
 
 // Reads the series of the address box: course title, then one row per episode (title, video-file
-// address, "等待处理"), honouring the range option; reports each episode to the usage counter.
-// Up to `jobs` episodes are fetched at the same time; rows, labels and skips come in page order
-// as with 1, only an edit of the range boxes during the run may take effect up to `jobs` links
-// later.
-void ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs);
-
-// Counts one fetched resource on the statistics host and returns the new total as the counter gave
-// it, read with the plain total request instead when the count was not confirmed. The usage line
-// shows it (UsageLineText).
-std::string CountOneUse(const Hosts& hosts, FetchSession* session = nullptr);
-
-// The usage line for a total as the counter gave it.
-std::string UsageLineText(std::string_view total);
+// address, "等待处理"), honouring the range option; each row is counted on the usage counter
+// beside the reading. Up to `jobs` episodes are fetched at the same time; rows, labels and skips
+// come in page order as with 1, only an edit of the range boxes during the run may take effect up
+// to `jobs` links later.
+// The outcome has one item per row: failed (with the cause) when its address page could not be
+// read or names no video. A series page that cannot be read fails the run with no rows; one cut
+// short by a bound is used as far as it came and fails the run too.
+RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs);
 
 }  // namespace lecdl

@@ -40,8 +40,8 @@ std::string EpisodeTitleOf(std::string_view decodedLink) {
   return TextBetween(decodedLink, "title=\"", "\" href=", 0);
 }
 
-std::string FetchAddressPage(std::string_view playId, const Hosts& hosts, FetchSession* session) {
-  return FetchPageText("http://" + hosts.site + "/videourl_" + std::string(playId) + ".shtml", session);
+FetchedPage FetchAddressPage(std::string_view playId, const Hosts& hosts, FetchSession* session) {
+  return FetchPage("http://" + hosts.site + "/videourl_" + std::string(playId) + ".shtml", session);
 }
 
 std::string VideoAddressOf(std::string_view addressPage, const Hosts& hosts) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/hosts.h"
+#include "net/fetch.h"
 #include "net/fetch_session.h"
 #include "text/text.h"
 
@@ -32,9 +33,9 @@ bool IsEpisodeOf(std::string_view decodedLink, std::string_view seriesId);
 std::string PlayIdOf(std::string_view decodedLink);
 std::string EpisodeTitleOf(std::string_view decodedLink);
 
-// The address page of an episode; "" when it cannot be fetched. With a session, over its kept
-// connection.
-std::string FetchAddressPage(std::string_view playId, const Hosts& hosts, FetchSession* session = nullptr);
+// The address page of an episode, with how its fetch ended. With a session, over its kept
+// connection (a session watching the run's cancel token ends with it).
+FetchedPage FetchAddressPage(std::string_view playId, const Hosts& hosts, FetchSession* session = nullptr);
 
 // The video-file address named by an address page; the bare root of the video file host when
 // the page names none.

@@ -239,16 +239,16 @@ bool WindowForm::Wait(int ms) {
     do {
       QCoreApplication::processEvents(QEventLoop::AllEvents, kWaitSliceMs);
       if (clock.elapsed() < ms) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kWaitSliceMs, ms - clock.elapsed())));
-    } while (clock.elapsed() < ms && !cancelled_.load());
-    return !cancelled_.load();
+    } while (clock.elapsed() < ms && !cancel_.Cancelled());
+    return !cancel_.Cancelled();
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ms, 0));
-  while (!cancelled_.load()) {
+  while (!cancel_.Cancelled()) {
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) break;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(kWaitSliceMs)));
   }
-  return !cancelled_.load();
+  return !cancel_.Cancelled();
 }
 
 void WindowForm::OpenFolder(const std::string& path) {

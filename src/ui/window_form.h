@@ -52,13 +52,14 @@ class WindowForm : public FormPort {
   bool SetClipboard(const std::string& text) override;
   std::optional<std::string> AskSaveFile(const SaveDialogRequest& request) override;
   std::optional<std::string> PickFolder(const std::string& title) override;
+  CancelToken& RunCancel() override { return cancel_; }
 
   void SetDesktop(std::shared_ptr<Desktop> desktop);
 
   // Cancel ends the run's waits and dialogs from now on; Resume clears that for the next run.
-  void Cancel() { cancelled_.store(true); }
-  void Resume() { cancelled_.store(false); }
-  bool Cancelled() const { return cancelled_.load(); }
+  void Cancel() { cancel_.Cancel(); }
+  void Resume() { cancel_.Reset(); }
+  bool Cancelled() const { return cancel_.Cancelled(); }
 
   // Runs `call` on the GUI thread, after the calls carried there before it (for the run's end).
   void Post(std::function<void()> call);
@@ -66,7 +67,7 @@ class WindowForm : public FormPort {
  private:
   bool OnGuiThread() const;
   // A worker's call after the run was cancelled: the user is asked nothing more.
-  bool Refused() const { return cancelled_.load() && !OnGuiThread(); }
+  bool Refused() const { return cancel_.Cancelled() && !OnGuiThread(); }
   template <typename Call>
   auto OnGui(Call call) -> decltype(call());
   QTableWidget* List(ListControl list) const;
@@ -76,7 +77,7 @@ class WindowForm : public FormPort {
   QObject* relay_;  // lives on the GUI thread; the worker's calls are delivered to it
   std::mutex desktopMutex_;
   std::shared_ptr<Desktop> desktop_;
-  std::atomic<bool> cancelled_{false};
+  CancelToken cancel_;
 };
 
 }  // namespace lecdl

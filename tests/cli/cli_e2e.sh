@@ -70,7 +70,7 @@ save="$work/save"
 mkdir -p "$save"
 run download "http://$host/serie_400004700.shtml" --only 1,3 -o "$save"
 check "download --only: exit 0" test "$status" -eq 0
-check "download --only: two files" test "$(find "$save" -type f | wc -l)" -eq 2
+check "download --only: two files" test "$(find "$save" -type f -name "*.flv" | wc -l)" -eq 2
 curl -s "http://$host/v/400004700_3.flv" -o "$work/expected.flv"
 check "download: byte-exact" cmp -s "$work/expected.flv" "$save/中国古代史专题/魏晋南北朝.flv"
 check "download: states on stderr" grep -q "^下载结束 魏晋南北朝$" "$work/err"
@@ -83,7 +83,7 @@ check "download without a folder: exit 2" test "$status" -eq 2
 
 run download "http://$host/serie_400056789.shtml" -o "$save"
 check "download with a missing file: exit 1" test "$status" -eq 1
-check "download with a missing file: named" grep -q "not downloaded: 文件不存在" "$work/err"
+check "download with a missing file: named" grep -q "failed: 文件不存在: HTTP status 404" "$work/err"
 
 run batch 400067890 -o "$save"
 check "batch: exit 0" test "$status" -eq 0

@@ -46,7 +46,7 @@ check "refused: no file" test ! -e "$work/refused.flv"
 mkdir -p "$work/save"
 run download "http://$host/serie_400004700.shtml" -o "$work/save"
 check "404 row: exit 1" test "$status" -eq 1
-check "404 row: named on stderr" grep -q "not downloaded: .*" "$work/err"
+check "404 row: named with its cause" grep -q "failed: .*: HTTP status 404" "$work/err"
 check "404 row: no file for it, the four others there" bash -c "ls '$work/save'/*/ | grep -c flv$ | grep -qx 4"
 curl -s "http://$host/v/400004700_1.flv" -o "$work/expected1.flv"
 course=$(ls "$work/save")

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <sstream>
 
 #include "cli/progress_meter.h"
@@ -52,13 +55,21 @@ TEST(TerminalForm, ALiveLineOnATerminalIsClearedBeforeTheNextLine) {
   EXPECT_EQ(err.str(), "\r\033[Ka.flv   50.0%\r\033[Kdone\n");
 }
 
-TEST(TerminalForm, InterruptEndsTheNextWait) {
+TEST(TerminalForm, InterruptEndsTheNextWaitAndAWaitUnderWay) {
   std::ostringstream err;
-  std::atomic<bool> cancelled{false};
-  TerminalForm form(err, false, &cancelled);
+  CancelToken cancel;
+  TerminalForm form(err, false, &cancel);
   EXPECT_TRUE(form.Wait(0));
-  cancelled = true;
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel.Cancel();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(form.Wait(60'000));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  later.join();
   EXPECT_FALSE(form.Wait(0));
+  EXPECT_TRUE(form.RunCancel().Cancelled());
 }
 
 }  // namespace

@@ -161,9 +161,13 @@ TEST_F(ExportTest, EmptyListCancelledDialogAndUnwritableFile) {
   EXPECT_EQ(test::ReadAll(file), "keep");
   EXPECT_TRUE(form_.messages.empty());
 
+  // A file that cannot be written is a failure with its cause, never "导出完成！".
   form_.saveFileAnswer = (scratch_ / "missing" / "list.txt").string();
-  ExportList(form_);
-  EXPECT_EQ(form_.messages.back().text, G("导出完成！"));  // said whether or not the write worked
+  const RunOutcome outcome = ExportList(form_);
+  EXPECT_EQ(form_.messages.back().text.rfind(G("导出失败："), 0), 0u);
+  EXPECT_NE(form_.messages.back().text.find("No such file or directory"), std::string::npos);
+  EXPECT_FALSE(outcome.Succeeded());
+  EXPECT_FALSE(fs::exists(scratch_ / "missing"));
 }
 
 TEST_F(ExportTest, CopyAddress) {

@@ -16,6 +16,7 @@
 #include "faults.h"
 #include "download/download_engine.h"
 #include "download/episode_task.h"
+#include "download/folder_record.h"
 #include "scrape/series_reader.h"
 #include "site_server.h"
 #include "support/temp_dir.h"
@@ -78,11 +79,13 @@ class DownloadTest : public ::testing::Test {
                             static_cast<size_t>(series->episodes[static_cast<size_t>(episode) - 1].size));
   }
 
-  // Every regular file under the scratch folder, relative to it.
+  // Every regular file under the scratch folder, relative to it, but the folders' records.
   std::set<std::string> FilesWritten() const {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_.Path())) {
-      if (entry.is_regular_file()) files.insert(std::filesystem::relative(entry.path(), scratch_.Path()).string());
+      if (entry.is_regular_file() && entry.path().filename() != kFolderRecordName) {
+        files.insert(std::filesystem::relative(entry.path(), scratch_.Path()).string());
+      }
     }
     return files;
   }

@@ -342,17 +342,19 @@ TEST(DownloadEngine, DestructionStopsWithinTheGraceTimeAndLeavesTheFileMarkedInc
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
 }
 
-TEST(RetryPause, GrowsToTheCapAndHonoursRetryAfterWithinIt) {
+TEST(RetryPause, GrowsToTheCapAndHonoursRetryAfterUpToAMinute) {
   struct Case {
     int failures;
     std::optional<long> retryAfter;
     long expectedMs;
   };
   for (const Case& c : {Case{0, {}, 500}, Case{1, {}, 1000}, Case{2, {}, 2000}, Case{10, {}, 8000},
-                        Case{60, {}, 8000}, Case{0, 3L, 3000}, Case{0, 100L, 8000}, Case{4, 0L, 0}}) {
+                        Case{60, {}, 8000}, Case{0, 3L, 3000}, Case{0, 45L, 45000}, Case{0, 100L, 60000}, Case{4, 0L, 0}}) {
     SCOPED_TRACE(c.failures);
     EXPECT_EQ(RetryPause(c.failures, 500, 8000, c.retryAfter).count(), c.expectedMs);
   }
+  for (const long status : {408L, 425L, 429L, 500L, 502L, 503L, 504L}) EXPECT_TRUE(IsTransientStatus(status)) << status;
+  for (const long status : {400L, 401L, 403L, 404L, 410L, 416L, 501L, 505L}) EXPECT_FALSE(IsTransientStatus(status)) << status;
   EXPECT_EQ(ParseRetryAfter(" 120 "), 120);
   EXPECT_EQ(ParseRetryAfter("Wed, 21 Oct 2015 07:28:00 GMT"), std::nullopt);
   EXPECT_EQ(ParseRetryAfter("-1"), std::nullopt);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "download/safe_name.h"
+#include "app/safe_name.h"
 #include "download_fixture.h"
 
 namespace lecdl {
@@ -115,11 +115,9 @@ TEST_F(RunnerTest, AVanishedSaveFolderFailsEveryRowAndWritesNothing) {
   EXPECT_FALSE(fs::exists(SaveDir()));  // the save directory itself is never made
 }
 
-TEST_F(RunnerTest, AnUnstartedTaskTimesOutAfterTheStartWaitAndIsStopped) {
-  // An address nobody answers on: the engine keeps retrying, the start wait gives up.
+TEST_F(RunnerTest, ADeadAddressFailsWithinTheEnginesBoundsAndTheNextRowGoesOn) {
+  // An address nobody answers on: the engine's own retries and pauses decide when it gives up.
   ReadSeriesOf(demo::ids::kExampleB);
-  settings_.startWaitPolls = 3;
-  settings_.task.maxRetries = 100;
   form_.SetCell(ListControl::Episodes, 0, 1, "http://127.0.0.1:1/v/x.flv");
   form_.CheckRow(ListControl::Episodes, 0, true);
   form_.CheckRow(ListControl::Episodes, 1, true);

@@ -1,5 +1,5 @@
 #include "app/path_text.h"
-#include "download/safe_name.h"
+#include "app/safe_name.h"
 
 #include <gtest/gtest.h>
 

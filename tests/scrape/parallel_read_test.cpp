@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <numeric>
 
 #include "catalog.h"
 #include "scrape/series_reader.h"
@@ -15,12 +14,14 @@
 namespace lecdl {
 namespace {
 
-// Everything a read writes into the window, in order. The usage totals are kept apart: counts
-// sent at the same time reach the counter in any order, so only their set is fixed.
+// Everything a read writes into the window, in order. The usage totals are kept apart: the counter
+// runs beside the reading, so when its answers come is not fixed, only that every row is counted.
 struct Trace {
   std::vector<std::string> events;
   std::vector<long long> usageTotals;
   long long usageBefore = 0;
+  long long usageAfter = 0;
+  size_t rows = 0;
 };
 
 class ParallelReadTest : public SiteTest {
@@ -37,7 +38,6 @@ class ParallelReadTest : public SiteTest {
     form.SetText(TextBox::RangeLast, last ? last : "");
     form.onLabel = [&](Label label, const std::string& text) {
       if (label == Label::UsageLine) {
-        trace.events.push_back("usage line");
         trace.usageTotals.push_back(std::stoll(text.substr(UsageTotalStart())));
       } else {
         trace.events.push_back("label " + std::to_string(static_cast<int>(label)) + " " + GbkToUtf8(text));
@@ -52,16 +52,22 @@ class ParallelReadTest : public SiteTest {
       return true;
     };
     ReadSeries(form, hosts_, jobs);
+    trace.usageAfter = server_.Site().UsageCount();
+    trace.rows = form.Rows(ListControl::Episodes).size();
     return trace;
   }
 
   // Where the digits of a usage line start.
   static size_t UsageTotalStart() { return UsageLineText("").find(G("次资源")); }
 
-  static std::vector<long long> Consecutive(long long after, size_t count) {
-    std::vector<long long> totals(count);
-    std::iota(totals.begin(), totals.end(), after + 1);
-    return totals;
+  // Every row counted once, and the usage line left at the last total.
+  static void ExpectEveryRowCounted(const Trace& trace, const std::string& where) {
+    EXPECT_EQ(trace.usageAfter - trace.usageBefore, static_cast<long long>(trace.rows)) << where;
+    if (trace.rows > 0) {
+      ASSERT_FALSE(trace.usageTotals.empty()) << where;
+      EXPECT_EQ(trace.usageTotals.back(), trace.usageAfter) << where;
+    }
+    EXPECT_TRUE(std::is_sorted(trace.usageTotals.begin(), trace.usageTotals.end())) << where;
   }
 };
 
@@ -84,15 +90,12 @@ TEST_F(ParallelReadTest, SameRowsTextsAndSkipsAsOneAtATime) {
   for (const Case& c : cases) {
     const Trace alone = ReadTraced(c.series, c.first, c.last, 1);
     ASSERT_FALSE(alone.events.empty());
-    EXPECT_EQ(alone.usageTotals, Consecutive(alone.usageBefore, alone.usageTotals.size())) << c.series;
+    ExpectEveryRowCounted(alone, c.series);
     for (const int jobs : {2, 3, 8}) {
       const Trace parallel = ReadTraced(c.series, c.first, c.last, jobs);
       const std::string where = std::string(c.series) + " " + (c.first ? c.first : "-") + " jobs " + std::to_string(jobs);
       EXPECT_EQ(parallel.events, alone.events) << where;
-      std::vector<long long> totals = parallel.usageTotals;
-      std::sort(totals.begin(), totals.end());
-      EXPECT_EQ(totals, Consecutive(parallel.usageBefore, alone.usageTotals.size()))
-          << where << ": each row shows the answer to its own count, every count sent once";
+      ExpectEveryRowCounted(parallel, where);
     }
   }
 }
@@ -133,13 +136,13 @@ TEST_F(SlowSiteReadTest, RequestsInFlightStayWithinTheJobsOverKeptConnections) {
     server_.Site().Log().Clear();
     const Trace trace = ReadTraced(demo::ids::kLong, "1", "40", jobs);
     const size_t most = server_.Site().Log().MostAtOnce();
-    EXPECT_LE(most, static_cast<size_t>(jobs)) << jobs;
+    EXPECT_LE(most, static_cast<size_t>(jobs) + 1) << jobs << ": the fetches, and the counter beside them";
     if (jobs > 1) {
       EXPECT_GT(most, 1u) << jobs << ": fetches overlap";
     }
-    EXPECT_EQ(trace.usageTotals.size(), 40u);
-    // The series page on a connection of its own, then one kept connection per job.
-    EXPECT_LE(server_.Site().Log().Connections(), 1u + static_cast<size_t>(jobs)) << jobs;
+    EXPECT_EQ(trace.usageAfter - trace.usageBefore, 40);
+    // The series page on a connection of its own, one kept connection per job, one for the counter.
+    EXPECT_LE(server_.Site().Log().Connections(), 2u + static_cast<size_t>(jobs)) << jobs;
   }
 }
 

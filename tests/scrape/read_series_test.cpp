@@ -59,13 +59,13 @@ TEST_F(ReadSeriesTest, ListsEveryEpisodeWithItsVideoAddress) {
   EXPECT_EQ(form_.LabelText(Label::UsageLine),
             G("本程序当前已经为用户成功获取到") + std::to_string(server_.Site().UsageCount()) + G("（统计成功）次资源！"));
 
-  // The series page once; per episode its address page, then one counter request.
+  // The series page once, then the address pages in order; beside them one count per row.
   std::vector<std::string> expected = {"/serie_400050557.shtml"};
-  for (int i = 1; i <= 6; ++i) {
-    expected.push_back("/videourl_400050557_" + std::to_string(i) + ".shtml");
-    expected.push_back("/down/chaoxing/cx.php?cg=1");
-  }
-  EXPECT_EQ(Requests(), expected);
+  for (int i = 1; i <= 6; ++i) expected.push_back("/videourl_400050557_" + std::to_string(i) + ".shtml");
+  std::vector<std::string> pages = Requests();
+  std::erase(pages, "/down/chaoxing/cx.php?cg=1");
+  EXPECT_EQ(pages, expected);
+  EXPECT_EQ(Requests("/down/").size(), 6u);
 }
 
 TEST_F(ReadSeriesTest, StatusLineCountsRowsAddedNotPositions) {
@@ -185,8 +185,11 @@ TEST_F(ReadSeriesTest, AddressCheck) {
   ReadSeries(form_, hosts_);
   EXPECT_EQ(form_.Rows(ListControl::Episodes).size(), 5u);
   form_.SetText(TextBox::SeriesAddress, "ftp://" + hosts_.site + "/serie_400004700.shtml");
-  ReadSeries(form_, hosts_);
-  EXPECT_EQ(form_.messages.back().text, G("视频地址获取完毕！共有0个"));  // passed the check, fetch failed
+  const RunOutcome outcome = ReadSeries(form_, hosts_);
+  // Passed the check, but the fetch failed: a failed read, no rows.
+  EXPECT_EQ(form_.messages.back().text.rfind(G("目录页面读取失败！"), 0), 0u);
+  EXPECT_FALSE(outcome.failure.empty());
+  EXPECT_TRUE(form_.Rows(ListControl::Episodes).empty());
 }
 
 TEST_F(ReadSeriesTest, CancellingStopsTheRun) {
@@ -215,14 +218,17 @@ TEST_F(UnconfirmedCounterTest, FallsBackToReadingTheTotal) {
             UsageLineText(std::to_string(server_.Site().UsageCount())));
 }
 
-TEST(ReadSeriesUnreachable, NoRowsAndAnEmptyUsageTotal) {
+TEST(ReadSeriesUnreachable, AFailedReadWithItsCauseAndNoRows) {
   Hosts hosts;
   hosts.site = hosts.video = hosts.stats = "127.0.0.1:1";  // nothing listens there
   MemoryForm form;
   form.SetText(TextBox::SeriesAddress, "http://127.0.0.1:1/serie_5.shtml");
-  ReadSeries(form, hosts);
+  const RunOutcome outcome = ReadSeries(form, hosts);
   EXPECT_TRUE(form.Rows(ListControl::Episodes).empty());
-  EXPECT_EQ(form.messages.back().text, Utf8ToGbk("视频地址获取完毕！共有0个"));
+  EXPECT_EQ(outcome.end, RunEnd::Finished);
+  EXPECT_NE(outcome.failure.find("the series page could not be read"), std::string::npos) << outcome.failure;
+  EXPECT_FALSE(outcome.Succeeded());
+  EXPECT_EQ(form.messages.back().text.rfind(Utf8ToGbk("目录页面读取失败！"), 0), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "download/safe_name.h"
+#include "app/safe_name.h"
 
 #include <set>
 

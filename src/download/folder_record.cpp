@@ -1,0 +1,191 @@
+#include "download/folder_record.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/file_io.h"
+#include "text/text.h"
+
+namespace lecdl {
+
+namespace {
+
+constexpr std::string_view kMagic = "lecdl-index 1";
+
+// Fields are tab-separated; a tab, line end or backslash inside one is escaped.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::string OsError(const std::string& what, const std::filesystem::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordedFile* FolderRecord::FileNamed(const std::string& name) {
+  const std::string wanted = LowerAscii(name);
+  for (RecordedFile& file : files) {
+    if (LowerAscii(file.name) == wanted) return &file;
+  }
+  return nullptr;
+}
+
+RecordedFile* FolderRecord::FileOf(const std::string& seriesId, const std::string& url) {
+  for (RecordedFile& file : files) {
+    if (file.series == seriesId && file.url == url) return &file;
+  }
+  return nullptr;
+}
+
+std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / kFolderRecordName;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return FolderRecord{};
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line) || line != kMagic) return std::nullopt;
+  FolderRecord record;
+  while (std::getline(in, line)) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields[0] == "series" && fields.size() == 2) {
+      record.series = Unescaped(fields[1]);
+    } else if (fields[0] == "file" && fields.size() == 5) {
+      RecordedFile file;
+      const auto [end, ec] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), file.size);
+      if (ec != std::errc() || end != fields[1].data() + fields[1].size()) return std::nullopt;
+      file.series = Unescaped(fields[2]);
+      file.url = Unescaped(fields[3]);
+      file.name = Unescaped(fields[4]);
+      if (file.name.empty()) return std::nullopt;
+      record.files.push_back(std::move(file));
+    }  // lines of a later version are passed over
+  }
+  return record;
+}
+
+bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, std::string& error) {
+  std::ostringstream text;
+  text << kMagic << "\nseries\t" << Escaped(record.series) << "\n";
+  for (const RecordedFile& file : record.files) {
+    text << "file\t" << file.size << "\t" << Escaped(file.series) << "\t" << Escaped(file.url) << "\t"
+         << Escaped(file.name) << "\n";
+  }
+  const std::filesystem::path path = folder / kFolderRecordName;
+  const std::filesystem::path temp = UniqueTemporaryBeside(path);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = OsError("cannot write", temp);
+    return false;
+  }
+  const bool written = WriteAll(fd, text.str()) && ::fsync(fd) == 0;
+  if (!written) error = OsError("cannot write", temp);
+  ::close(fd);
+  if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (written) error = OsError("cannot rename onto", path);
+  ::unlink(temp.c_str());
+  return false;
+}
+
+FolderLock::FolderLock(const std::filesystem::path& folder) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A file system without locks still works for one process at a time.
+  if (fd_ >= 0) {
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileLock::~FileLock() { Release(); }
+
+bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* cancel, std::string& error) {
+  for (;;) {
+    Release();
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    created_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+      error = OsError("cannot open", file);
+      return false;
+    }
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+      if (IsCancelled(cancel)) {
+        error = "cancelled";
+        Release();
+        return false;
+      }
+      std::this_thread::sleep_for(CancelToken::kPollInterval);
+    }
+    // The holder may have removed the file before letting go (a download that came to nothing):
+    // then the lock is on a file nobody can reach, and the name is tried again.
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) != 0 || ::stat(file.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      continue;
+    }
+    return true;
+  }
+}
+
+void FileLock::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace lecdl

@@ -1,0 +1,77 @@
+#pragma once
+
+// The record a course folder keeps of its own files, ".lecdl-index": which file came from which
+// address and series, and its size once complete. A file the record does not give to an episode
+// is never replaced, and a complete one is not fetched again, wherever the folder was copied to
+// (extended attributes do not survive every copy or file system; this plain file does).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/cancel_token.h"
+
+namespace lecdl {
+
+inline constexpr const char* kFolderRecordName = ".lecdl-index";
+
+struct RecordedFile {
+  std::string name;    // the file's name in the folder (native bytes)
+  std::string series;  // the series id it belongs to
+  std::string url;     // the address it is fetched from
+  std::int64_t size = -1;  // its size once complete; -1 while it is not
+};
+
+struct FolderRecord {
+  std::string series;  // the series the folder was made for; "" for the save folder itself
+  std::vector<RecordedFile> files;
+
+  // The entry of that name (letter case ignored, as some file systems do); null when none.
+  RecordedFile* FileNamed(const std::string& name);
+  // The entry of the series' file fetched from `url`; null when none.
+  RecordedFile* FileOf(const std::string& series, const std::string& url);
+};
+
+// The folder's record; an empty one when it has none. nullopt when it has one that cannot be
+// read or is not ours (then nothing in the folder is taken as ours).
+std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder);
+// Writes the record through a temporary file of its own, flushed and renamed. The cause in
+// `error` on failure.
+bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, std::string& error);
+
+// Holds the folder's lock (flock on the folder itself) while a record is read and rewritten, so
+// two processes saving into one folder do not lose each other's entries.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Holds a lock on one file (flock) for as long as a task works on it; a second process asking
+// for it waits until it is free. Created (empty) when missing.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // False with the cause when the file cannot be opened, or when cancelled while waiting.
+  bool Acquire(const std::filesystem::path& file, const CancelToken* cancel, std::string& error);
+  // Whether Acquire made the file.
+  bool Created() const { return created_; }
+  void Release();
+
+ private:
+  int fd_ = -1;
+  bool created_ = false;
+};
+
+}  // namespace lecdl
