@@ -68,12 +68,14 @@ int SearchCommand(const CommandContext& context, const std::string& keyword, con
   TerminalForm form(context.err, context.interactive, context.cancel);
   form.Select(*radio);
   form.SetText(TextBox::Keyword, Utf8ToGbk(keyword));
-  SearchSite(form, context.hosts);
+  const RunOutcome outcome = SearchSite(form, context.hosts);
   for (const MemoryRow& row : form.Rows(ListControl::SearchResults)) {
     context.out << GbkToUtf8(row.cells[kSeriesIdColumn]) << '\t' << GbkToUtf8(row.cells[kCourseName]) << '\t'
                 << GbkToUtf8(row.cells[kTeacher]) << '\t' << GbkToUtf8(row.cells[kSchool]) << '\n';
   }
-  return IsCancelled(context.cancel) ? kExitInterrupted : kExitOk;
+  // Rows are search results, not items done: only failures are worth a line.
+  if (!outcome.Succeeded()) ReportOutcome(outcome, context.err);
+  return ExitStatus(outcome);
 }
 
 }  // namespace lecdl

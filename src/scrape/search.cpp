@@ -43,10 +43,12 @@ std::string SearchTypeOf(Radio field) {
   return {};
 }
 
-void SearchSite(FormPort& form, const Hosts& hosts) {
+RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
+  RunOutcome outcome;
   if (form.Text(TextBox::Keyword).empty()) {
     form.ShowMessage(Utf8ToGbk("请输入关键字！"), Utf8ToGbk("提示"), MessageButtons::Ok);
-    return;
+    outcome.end = RunEnd::Refused;
+    return outcome;
   }
   form.ClearRows(ListControl::SearchResults);
   std::string firstAddress;
@@ -56,17 +58,34 @@ void SearchSite(FormPort& form, const Hosts& hosts) {
     type = SearchTypeOf(field);
     firstAddress = "http://" + hosts.site + "/s?order=0&sw=" + EncodedKeyword(form) + "&type=" + type;
   }
+  const CancelToken* cancel = &form.RunCancel();
   // The first page is read once for the page count; page 1 is then fetched again like any other.
-  const int pages = firstAddress.empty() ? 0 : PageCountOf(FetchPageText(TrimSpaces(firstAddress)));
+  int pages = 0;
+  if (!firstAddress.empty()) {
+    const FetchedPage first = FetchPage(TrimSpaces(firstAddress), nullptr, cancel);
+    if (first.end == FetchEnd::Cancelled) return RunOutcome{RunEnd::Cancelled};
+    if (first.end == FetchEnd::Failed) outcome.failure = "the search page could not be read: " + first.cause;
+    pages = PageCountOf(first.text);
+  }
   for (int p = 1; p <= pages; ++p) {
     const std::string address = "http://" + hosts.site + "/s?sw=" + EncodedKeyword(form) + "&type=" + type +
                                 "&order=0&startPage=" + std::to_string(p);
-    if (!AddResultRows(form, FetchPageText(TrimSpaces(address)), p)) return;
+    const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, cancel);
+    if (page.end == FetchEnd::Cancelled || !AddResultRows(form, page.text, p)) return RunOutcome{RunEnd::Cancelled};
+    const std::string name = Utf8ToGbk("第") + std::to_string(p) + Utf8ToGbk("页");
+    if (page.end == FetchEnd::Complete) {
+      outcome.Add(p, name, ItemState::Done);
+    } else {
+      outcome.Add(p, name, ItemState::Failed, "the result page could not be read" +
+                                                  std::string(page.end == FetchEnd::CutShort ? " whole: " : ": ") +
+                                                  page.cause);
+    }
   }
   const std::string count = std::to_string(form.RowCount(ListControl::SearchResults));
   form.ShowMessage(Utf8ToGbk("搜索完成！共搜索到资源") + count + Utf8ToGbk("个资源！"), Utf8ToGbk("提示！"),
                    MessageButtons::Ok);
   form.SetLabel(Label::ResultCount, Utf8ToGbk("共搜索到资源") + count + Utf8ToGbk("个资源！"));
+  return outcome;
 }
 
 void ShowResultTitle(FormPort& form) {

@@ -6,6 +6,7 @@
 
 #include "app/form.h"
 #include "app/hosts.h"
+#include "app/outcome.h"
 
 namespace lecdl {
 
@@ -23,8 +24,9 @@ enum SearchColumn {
 // The search type of a field: "all", "sw_title", "sw_teacher", "sw_school", "sw_caption".
 std::string SearchTypeOf(Radio field);
 
-// Walks every result page of the keyword in the selected field and fills the result list.
-void SearchSite(FormPort& form, const Hosts& hosts);
+// Walks every result page of the keyword in the selected field and fills the result list. One item
+// per result page; a page that cannot be read fails its item (the first page: the whole search).
+RunOutcome SearchSite(FormPort& form, const Hosts& hosts);
 
 // Shows the course name of the current result row.
 void ShowResultTitle(FormPort& form);
