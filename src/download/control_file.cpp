@@ -26,19 +26,6 @@ std::optional<std::int64_t> ParseInt(std::string_view text) {
   return value;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::filesystem::path PartPathFor(const std::filesystem::path& target) {
@@ -93,17 +80,8 @@ bool WritePartRecord(const std::filesystem::path& partPath, const PartRecord& re
   std::ostringstream text;
   text << kMagic << "\nurl=" << record.url << "\ntotal=" << record.total << "\ndone=" << record.done << "\n";
   for (const ByteSpan& span : record.missing) text << "missing=" << span.from << "-" << span.to << "\n";
-  // Two processes may checkpoint one file: each through a temporary of its own.
-  const std::filesystem::path temp = UniqueTemporaryBeside(partPath);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool ok = WriteAll(fd, text.str()) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(temp.c_str(), partPath.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  // Two processes may checkpoint one file: each writes through a temporary of its own.
+  return WriteWholeFile(partPath, text.str()).Ok();
 }
 
 void RemovePartRecord(const std::filesystem::path& partPath) {

@@ -63,16 +63,6 @@ std::string OsError(const std::string& what, const std::filesystem::path& path) 
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 RecordedFile* FolderRecord::FileNamed(const std::string& name) {
@@ -123,20 +113,9 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
     text << "file\t" << file.size << "\t" << Escaped(file.series) << "\t" << Escaped(file.url) << "\t"
          << Escaped(file.name) << "\n";
   }
-  const std::filesystem::path path = folder / kFolderRecordName;
-  const std::filesystem::path temp = UniqueTemporaryBeside(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = OsError("cannot write", temp);
-    return false;
-  }
-  const bool written = WriteAll(fd, text.str()) && ::fsync(fd) == 0;
-  if (!written) error = OsError("cannot write", temp);
-  ::close(fd);
-  if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  if (written) error = OsError("cannot rename onto", path);
-  ::unlink(temp.c_str());
-  return false;
+  const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str());
+  if (!written) error = "cannot write the folder record " + written.cause;
+  return written.Ok();
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder) {
