@@ -34,6 +34,7 @@ struct RunOutcome {
   RunEnd end = RunEnd::Finished;
   std::string subject;   // what the run was about (a batch's series: its id), UTF-8
   std::string failure;   // UTF-8: why the run as a whole fell short ("" when it did not)
+  std::vector<std::string> notes;  // UTF-8: what else the user should know (a numbered folder, ...)
   std::vector<ItemOutcome> items;
   std::vector<RunOutcome> parts;  // a batch: one per series
 

@@ -13,6 +13,7 @@ namespace {
 void ReportItems(const RunOutcome& outcome, const std::string& prefix, std::ostream& err) {
   const std::string where = prefix.empty() ? std::string() : prefix + ": ";
   if (!outcome.failure.empty()) err << where << outcome.failure << '\n';
+  for (const std::string& note : outcome.notes) err << where << note << '\n';
   for (const ItemOutcome& item : outcome.items) {
     const std::string name = GbkToUtf8(item.name);
     if (!item.note.empty()) err << where << item.note << '\n';

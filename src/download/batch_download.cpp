@@ -104,7 +104,7 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   std::string error;
   const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle, form.SeriesId, error);
   if (!choice) return failed(error);
-  if (!choice->note.empty()) series.Add(0, form.SeriesId, ItemState::Done).note = choice->note;
+  if (!choice->note.empty()) series.notes.push_back(choice->note);
   const std::string folderText = PathText(choice->folder.string());
   // A row that names no course (one not found by a search) takes the course title of the page.
   const std::string courseName = form.Cell(ListControl::SearchResults, row, kCourseName);

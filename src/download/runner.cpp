@@ -91,7 +91,7 @@ class RowRun {
       const auto choice = ClaimCourseFolder(TextPath(saveDirectory_), courseTitle_, seriesId_, folderError_);
       if (choice) {
         folder_ = choice->folder;
-        if (!choice->note.empty()) outcome_.items.back().note = choice->note;
+        if (!choice->note.empty()) outcome_.notes.push_back(choice->note);
       }
     }
     return folder_;
