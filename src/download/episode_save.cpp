@@ -60,7 +60,7 @@ EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadS
     }
     return {end.result, {}, file->note};
   }
-  if (end.result == EpisodeResult::Failed) RemoveIfEmptyAndOurs(lock, file->path);
+  RemoveIfEmptyAndOurs(lock, file->path);  // failed or cancelled before a byte came
   return {end.result, end.cause, file->note};
 }
 
