@@ -14,7 +14,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLECDL_SANITIZE=ON -
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 
-tsan_tests=(download_tests download_command_tests ui_run_tests ui_start_up_tests)
+tsan_tests=(download_tests download_command_tests ui_run_tests ui_start_up_tests ui_close_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECDL_TSAN=ON -DLECDL_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}"
 for test in "${tsan_tests[@]}"; do

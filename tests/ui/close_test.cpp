@@ -5,16 +5,26 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "download/download_engine.h"
 #include "silent_server.h"
@@ -103,6 +113,68 @@ int RunChild(int argc, char** argv) {
   return RunWindows(std::make_unique<DownloadEngine>(), options);
 }
 
+// This binary run again as the program, its standard output on a pipe. Started with
+// posix_spawn: a fork of this many-threaded process is what thread checkers refuse.
+struct Child {
+  explicit Child(const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    out = fds[0];
+  }
+  ~Child() {
+    if (pid > 0 && !ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (out >= 0) ::close(out);
+  }
+
+  // Reads into `text` until it holds `marker` (true), the pipe ends or `timeoutMs` passes.
+  bool ReadUntil(const std::string& marker, std::string& text, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+      if (!marker.empty() && text.find(marker) != std::string::npos) return true;
+      pollfd watched{out, POLLIN, 0};
+      const int left = static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed()));
+      if (::poll(&watched, 1, left) <= 0) return false;
+      char buffer[1024];
+      const ssize_t n = ::read(out, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+  // The wait status once the child ended, at most `timeoutMs` from now.
+  std::optional<int> Wait(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (clock.elapsed() < timeoutMs) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        ended = true;
+        return status;
+      }
+      QThread::msleep(2);
+    }
+    return std::nullopt;
+  }
+
+  pid_t pid = -1;
+  int out = -1;
+  bool ended = false;
+};
+
 }  // namespace
 
 class CloseTest : public QObject {
@@ -119,36 +191,28 @@ class CloseTest : public QObject {
     QFETCH(QString, what);
     test::SilentServer silent;
     test::TempDir work;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), QString::fromStdString(silent.HostPort()), what,
-                 QString::fromStdString(work.Path().string())});
-    QVERIFY(child.waitForStarted());
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    Child child({self, "--child", silent.HostPort(), what.toStdString(), work.Path().string()});
+    QVERIFY(child.pid > 0);
 
-    QByteArray output;
-    while (!output.contains("closing")) {
-      QVERIFY2(child.waitForReadyRead(60'000), output.constData());
-      output += child.readAllStandardOutput();
-    }
+    std::string output;
+    QVERIFY2(child.ReadUntil("closing", output, 60'000), output.c_str());
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(child.waitForFinished(30'000));
+    const std::optional<int> status = child.Wait(30'000);
     const qint64 exitMs = clock.elapsed();
-    output += child.readAllStandardOutput();
-    qInfo("%s: %s; process ended %lld ms after the close", qPrintable(what), output.simplified().constData(), exitMs);
+    child.ReadUntil("", output, 0);
+    qInfo("%s: %s; process ended %lld ms after the close", qPrintable(what), QString::fromStdString(output).simplified().toUtf8().constData(), exitMs);
 
-    QVERIFY2(output.contains("closing running=1"), output.constData());
-    QVERIFY2(output.contains("shown-during-wait=0"), output.constData());
+    QVERIFY2(status.has_value(), "the program did not end");
+    QVERIFY2(output.find("closing running=1") != std::string::npos, output.c_str());
+    QVERIFY2(output.find("shown-during-wait=0") != std::string::npos, output.c_str());
     QVERIFY(silent.Accepted() >= 1);  // the run was waiting on the silent host
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
-    const qsizetype at = output.indexOf("closed ");
-    QVERIFY2(at >= 0, output.constData());
-    const qint64 closeMs = output.mid(at + 7).split('\n').front().toLongLong();
+    QVERIFY(WIFEXITED(*status));
+    QCOMPARE(WEXITSTATUS(*status), 0);
+    const size_t at = output.find("closed ");
+    QVERIFY2(at != std::string::npos, output.c_str());
+    const qint64 closeMs = std::stoll(output.substr(at + 7));
     QVERIFY2(closeMs < kExitBoundMs, qPrintable(QString::number(closeMs)));
     QVERIFY2(exitMs < kExitBoundMs + kSlackMs, qPrintable(QString::number(exitMs)));
   }
