@@ -127,7 +127,11 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     outcome.end = RunEnd::Cancelled;
     return outcome;
   }
-  counter.Drain(kCounterDrain);
+  counter.Drain(kCounterDrain, &form.RunCancel());
+  if (form.RunCancel().Cancelled()) {
+    outcome.end = RunEnd::Cancelled;
+    return outcome;
+  }
   showTotal();
   form.SetLabel(Label::SeriesStatus, titlePrefix + Utf8ToGbk("  视频数量：") + std::to_string(rows) + Utf8ToGbk("个"));
   form.ShowMessage(Utf8ToGbk("视频地址获取完毕！共有") + std::to_string(rows) + Utf8ToGbk("个"), Utf8ToGbk("提示"),

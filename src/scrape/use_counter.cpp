@@ -1,5 +1,7 @@
 #include "scrape/use_counter.h"
 
+#include <algorithm>
+
 #include "net/fetch.h"
 #include "net/stats_fetch.h"
 #include "text/encoding.h"
@@ -64,9 +66,15 @@ std::optional<std::string> UseCounter::TakeTotal() {
   return total;
 }
 
-void UseCounter::Drain(std::chrono::milliseconds bound) {
+void UseCounter::Drain(std::chrono::milliseconds bound, const CancelToken* cancel) {
+  const auto end = std::chrono::steady_clock::now() + bound;
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, bound, [this] { return queued_ == 0; });
+  // In slices, so that a cancel is seen while the counter host is silent.
+  while (queued_ > 0 && !IsCancelled(cancel)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return;
+    changed_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(CancelToken::kPollInterval, end - now));
+  }
 }
 
 void UseCounter::Work() {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/hosts.h"
+#include "net/cancel_token.h"
 #include "net/fetch_session.h"
 
 namespace lecdl {
@@ -29,8 +30,8 @@ class UseCounter {
   void CountOne();
   // The newest total that came since the last call, as the counter gave it.
   std::optional<std::string> TakeTotal();
-  // Waits until every count was answered, at most `bound`.
-  void Drain(std::chrono::milliseconds bound);
+  // Waits until every count was answered, at most `bound`, and no longer once `cancel` is set.
+  void Drain(std::chrono::milliseconds bound, const CancelToken* cancel = nullptr);
 
  private:
   void Work();
