@@ -173,14 +173,17 @@ TEST_F(CommandFaults, StatusAnswersEndTheRowAsTheyShould) {
     demo::FaultSpec fault;
     const char* rowText;
     int minRequests, maxRequests;
+    std::chrono::milliseconds waited;  // at least, for the Retry-After
   };
+  // The row is watched every 50 ms: a Retry-After of 2 s lasts 40 polls, and the row waits for it.
   const Case cases[] = {
-      {"403 is final", Fault(demo::FaultKind::kStatus, 403), "下载失败", 1, 1},
-      {"500 is tried again, then given up", Fault(demo::FaultKind::kStatus, 500), "下载失败", 3, 3},
-      {"503 with Retry-After, once", Fault(demo::FaultKind::kStatus, 503, 1, 1), "下载结束", 2, 2},
+      {"403 is final", Fault(demo::FaultKind::kStatus, 403), "下载失败", 1, 1, 0ms},
+      {"500 is tried again, then given up", Fault(demo::FaultKind::kStatus, 500), "下载失败", 3, 3, 0ms},
+      {"503 with Retry-After: 1, once", Fault(demo::FaultKind::kStatus, 503, 1, 1), "下载结束", 2, 2, 1s},
+      {"429 with Retry-After: 2, once", Fault(demo::FaultKind::kStatus, 429, 1, 2), "下载结束", 2, 2, 2s},
+      {"408, once", Fault(demo::FaultKind::kStatus, 408, 1), "下载结束", 2, 2, 0ms},
   };
-  // A start wait of 16 polls must outlast the Retry-After of a second.
-  settings_.pollMs = 200;
+  ASSERT_EQ(settings_.pollMs, 50);
   int row = 0;
   for (const Case& c : cases) {
     server_.Site().SetFault(PlayId(row), c.fault);
@@ -191,12 +194,26 @@ TEST_F(CommandFaults, StatusAnswersEndTheRowAsTheyShould) {
     EXPECT_LE(requests, c.maxRequests) << c.name;
     if (std::string(c.rowText) == "下载结束") {
       EXPECT_TRUE(test::ReadAll(FileOf(row)) == VideoOf(demo::ids::kExampleB, row + 1)) << c.name;
-      EXPECT_GE(Clock::now() - start, 1s) << c.name << ": the Retry-After was not waited for";
+      EXPECT_GE(Clock::now() - start, c.waited) << c.name << ": the Retry-After was not waited for";
     } else {
       ExpectNothingCompleteLooking(FileOf(row), c.name);
     }
     ++row;
   }
+}
+
+TEST_F(CommandFaults, AStallBeforeTheFirstBytesWithinTheEnginesBoundsStillSavesTheRow) {
+  // Headers, then 2 s of silence (40 polls of the row) and a closed connection; the engine's
+  // receive bound is longer, so it is the engine's retry, not the row's patience, that decides.
+  settings_.task.receiveTimeoutMs = 4000;
+  demo::FaultSpec stall = Fault(demo::FaultKind::kStall, 0, 1);
+  stall.hold_seconds = 2;
+  server_.Site().SetFault(PlayId(0), stall);
+  const auto start = Clock::now();
+  EXPECT_EQ(DownloadRow(0), "下载结束");
+  EXPECT_GE(Clock::now() - start, 2s);
+  EXPECT_EQ(server_.Site().VideoRequests(PlayId(0)), 2);
+  EXPECT_TRUE(test::ReadAll(FileOf(0)) == VideoOf(demo::ids::kExampleB, 1));
 }
 
 TEST_F(CommandFaults, AResourceThatChangedSizeBetweenTriesIsFetchedAnewByteExact) {
