@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Interrupts, end to end: lecdl waiting on hosts that never answer ends within a second of
+# Ctrl-C (SIGINT) or SIGTERM with exit status 130 and its summary; a second Ctrl-C ends it at
+# once; a counter host that never answers adds at most 2 s to a listing.
+# A host that never answers is lecdl-demo-site delaying every answer by an hour.
+# Usage: interrupt_e2e.sh BIN_DIR
+set -uo pipefail
+bin=$1
+work=$(mktemp -d)
+servers=()
+cleanup() {
+  # The silent site sleeps in its handlers; it is not asked to stop, it is ended.
+  for pid in "${servers[@]}"; do kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
+}
+
+start_site() {  # start_site NAME ARGS...: sets host to the site's host:port
+  local name=$1; shift
+  "$bin/lecdl-demo-site" --port 0 "$@" >"$work/$name.out" 2>&1 &
+  servers+=($!)
+  for _ in $(seq 100); do grep -q listening "$work/$name.out" && break; sleep 0.05; done
+  host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/$name.out")
+}
+start_site site
+site=$host
+start_site silent --latency-ms 3600000
+silent=$host
+[ -n "$site" ] && [ -n "$silent" ] || { echo "demo sites did not start"; cat "$work"/*.out; exit 1; }
+
+ini() {  # ini SITE VIDEO STATS: a settings file with these hosts
+  local file="$work/ini-$1-$2-$3.ini"
+  printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' "$1" "$2" "$3" "$site" "$site" >"$file"
+  echo "$file"
+}
+now_ms() { date +%s%3N; }
+
+# interrupted DELAY SIGNALS INI ARGS...: starts lecdl, sends each of SIGNALS (e.g. "INT INT")
+# DELAY seconds later, 0.05 s apart; sets status and ms (from the first signal to the exit).
+interrupted() {
+  local delay=$1 signals=$2 config=$3; shift 3
+  "$bin/lecdl" --config "$config" "$@" >"$work/out" 2>"$work/err" &
+  local pid=$! sent
+  sleep "$delay"
+  sent=$(now_ms)
+  for signal in $signals; do kill -s "$signal" "$pid" 2>/dev/null; sleep 0.05; done
+  for _ in $(seq 500); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+  ms=$(($(now_ms) - sent))
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+}
+
+summary_cancelled() { tail -1 "$work/err" | grep -q "cancelled$"; }
+
+series() { echo "http://$site/serie_$1.shtml"; }
+silent_all=$(ini "$silent" "$silent" "$silent")
+silent_video=$(ini "$site" "$silent" "$site")
+silent_counter=$(ini "$site" "$site" "$silent")
+healthy=$(ini "$site" "$site" "$site")
+
+# Each: what hangs, the signals, and the command. The bound is 1 s; 3 s leaves room for a
+# loaded machine.
+while IFS='|' read -r name delay signals config args; do
+  read -ra words <<<"$args"
+  interrupted "$delay" "$signals" "${!config}" "${words[@]}"
+  check "$name: exit 130 (got $status)" test "$status" -eq 130
+  check "$name: within 3 s of the signal (${ms} ms)" test "$ms" -lt 3000
+  [ "$signals" = "INT INT" ] || check "$name: summary says cancelled" summary_cancelled
+done <<EOF
+list, silent site, Ctrl-C|0.5|INT|silent_all|list http://$silent/serie_400050557.shtml
+list, silent site, SIGTERM|0.5|TERM|silent_all|list http://$silent/serie_400050557.shtml
+search, silent site, Ctrl-C|0.5|INT|silent_all|search 王
+download, silent video host, Ctrl-C|1|INT|silent_video|download $(series 400004700) --only 1 -o $work/save
+list, waiting for a silent counter at the end, Ctrl-C|0.7|INT|silent_counter|list $(series 400050557)
+list, silent site, Ctrl-C twice|0.5|INT INT|silent_all|list http://$silent/serie_400050557.shtml
+EOF
+
+# A counter that never answers: the same rows, at most 2 s later than with a healthy one.
+timed_list() {  # timed_list INI: sets status and ms
+  local started
+  started=$(now_ms)
+  "$bin/lecdl" --config "$1" list "$(series 400050557)" >"$work/out" 2>"$work/err"
+  status=$?
+  ms=$(($(now_ms) - started))
+}
+timed_list "$healthy"
+healthy_ms=$ms
+cp "$work/out" "$work/healthy.out"
+timed_list "$silent_counter"
+check "list, silent counter: exit 0 (got $status)" test "$status" -eq 0
+check "list, silent counter: the same rows" cmp -s "$work/out" "$work/healthy.out"
+check "list, silent counter: at most 2 s more (${ms} ms against ${healthy_ms} ms, 1.5 s of room)" \
+  test "$ms" -le $((healthy_ms + 3500))
+
+if ((failures > 0)); then echo "$failures check(s) failed"; exit 1; fi
+echo "all interrupt checks passed"
