@@ -10,13 +10,17 @@
 #   lecdl list URL --jobs 1
 #   curl loop: curl for the series page, then per episode curl for the address page and curl
 #              for the counter, one process per request, rows printed as lecdl prints them
+#   lecdl list URL --jobs 8 with a counter host that takes connections and never answers
+#              (a second lecdl-demo-site that delays every answer by an hour)
 # round-robin, RUNS rounds. Prints per tool the median wall seconds and episodes a second, the
-# ratios, and the target beside them:
+# ratios, and the targets beside them:
 #   Resolution of 200 episodes at 30 ms latency: at least 6 x faster than sequential, identical
 #   output.
+#   A counter host that never answers: the listing takes no more than the healthy one plus 2 s
+#   (compared within each round), the same rows.
 # Checks in every round that the parallel run's standard output (the rows) and standard error
 # (the status lines) are byte for byte those of the sequential run, and that the curl loop
-# printed the same rows.
+# printed the same rows, and so did the run with the silent counter.
 #
 # Needs (installs nothing): curl, cmp (diffutils).
 #
@@ -52,8 +56,11 @@ for program in lecdl lecdl-demo-site; do [ -x "$BIN/$program" ] || die "no $BIN/
 
 work=$(mktemp -d)
 site_pid=""
+silent_pid=""
 cleanup() {
   [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
+  # The silent site sleeps in its handlers: it is ended, not asked to stop.
+  [ -n "$silent_pid" ] && kill -KILL "$silent_pid" 2>/dev/null && wait "$silent_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,6 +72,13 @@ host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
 [ -n "$host" ] || die "the demo site did not start: $(cat "$work/site.out")"
 printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
 url="http://$host/serie_$SERIES.shtml"
+
+"$BIN/lecdl-demo-site" --port 0 --latency-ms 3600000 >"$work/silent.out" 2>&1 &
+silent_pid=$!
+for _ in $(seq 100); do grep -q listening "$work/silent.out" && break; sleep 0.05; done
+silent=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/silent.out")
+[ -n "$silent" ] || die "the silent counter host did not start: $(cat "$work/silent.out")"
+printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$silent" "$host" >"$work/silent.ini"
 
 # Every request of the loop is bounded, as lecdl's are.
 fetch() { curl -s --max-time 30 "$@"; }
@@ -107,6 +121,7 @@ for round in $(seq "$RUNS"); do
   run parallel "$BIN/lecdl" --config "$work/ini.ini" list "$url" --jobs "$JOBS" || { log "parallel run failed"; failures=$((failures + 1)); }
   run sequential "$BIN/lecdl" --config "$work/ini.ini" list "$url" --jobs 1 || { log "sequential run failed"; failures=$((failures + 1)); }
   run curl curl_loop
+  run silent "$BIN/lecdl" --config "$work/silent.ini" list "$url" --jobs "$JOBS" || { log "run with a silent counter failed"; failures=$((failures + 1)); }
   if ! cmp -s "$work/parallel.out" "$work/sequential.out" || ! cmp -s "$work/parallel.err" "$work/sequential.err"; then
     log "round $round: parallel and sequential outputs differ"
     diff "$work/sequential.out" "$work/parallel.out" | head -5 >&2
@@ -116,18 +131,21 @@ for round in $(seq "$RUNS"); do
   rows=$(wc -l <"$work/sequential.out")
   [ "$rows" -eq "$EPISODES" ] || { log "round $round: $rows rows, not $EPISODES"; failures=$((failures + 1)); }
   cmp -s "$work/curl.out" "$work/sequential.out" || { log "round $round: the curl loop printed other rows"; failures=$((failures + 1)); }
+  cmp -s "$work/silent.out" "$work/parallel.out" || { log "round $round: other rows with a silent counter"; failures=$((failures + 1)); }
 done
 
 parallel=$(median "$work/parallel.times")
 sequential=$(median "$work/sequential.times")
 loop=$(median "$work/curl.times")
+silent_median=$(median "$work/silent.times")
 status_lines=$(wc -l <"$work/sequential.err")
 
 echo
 echo "resolve: series $SERIES, $EPISODES episodes, $((1 + 2 * EPISODES)) requests, every answer delayed $LATENCY_MS ms;"
 echo "median of $RUNS rounds"
 printf '%-36s %10s %12s\n' "run" "wall s" "episodes/s"
-for row in "lecdl list --jobs $JOBS:$parallel" "lecdl list --jobs 1:$sequential" "curl loop (one process a request):$loop"; do
+for row in "lecdl list --jobs $JOBS:$parallel" "lecdl list --jobs 1:$sequential" "curl loop (one process a request):$loop" \
+  "lecdl list --jobs $JOBS, silent counter:$silent_median"; do
   name=${row%:*}
   secs=${row##*:}
   printf '%-36s %10.2f %12.1f\n' "$name" "$secs" "$(awk -v n="$EPISODES" -v s="$secs" 'BEGIN { print (s > 0) ? n / s : 0 }')"
@@ -135,6 +153,9 @@ done
 ratio=$(awk -v a="$sequential" -v b="$parallel" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
 ratio_loop=$(awk -v a="$loop" -v b="$parallel" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
 met=$(awk -v r="$ratio" -v t="$TARGET_RATIO" 'BEGIN { print (r >= t) ? "met" : "NOT met" }')
+# Compared round by round: each silent-counter run against the healthy run of its own round.
+silent_extra=$(paste "$work/parallel.times" "$work/silent.times" | awk '{ d = $2 - $1; if (NR == 1 || d > m) m = d } END { printf "%.2f", m }')
+silent_met=$(awk -v d="$silent_extra" 'BEGIN { print (d <= 2) ? "met" : "NOT met" }')
 echo
 echo "parallel vs sequential: ${ratio} x faster"
 echo "parallel vs curl loop:  ${ratio_loop} x faster"
@@ -144,4 +165,6 @@ else
   echo "outputs: $failures check(s) failed (see the log above)"
 fi
 echo "target: Resolution of $EPISODES episodes at $LATENCY_MS ms latency: at least $TARGET_RATIO x faster than sequential, identical output. -> $met"
+echo "silent counter host: ${silent_median} s against ${parallel} s healthy (medians); at most ${silent_extra} s more in any round"
+echo "target: a counter host that never answers adds at most 2 s to the listing, same rows. -> $silent_met"
 ((failures == 0))
