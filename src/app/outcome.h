@@ -38,6 +38,13 @@ struct RunOutcome {
   std::vector<ItemOutcome> items;
   std::vector<RunOutcome> parts;  // a batch: one per series
 
+  // A run that ended so before it did anything.
+  static RunOutcome Ended(RunEnd end) {
+    RunOutcome outcome;
+    outcome.end = end;
+    return outcome;
+  }
+
   // Everything asked for was done: finished, no failure, no failed or skipped item, in every part.
   bool Succeeded() const;
   // Items in `state`, parts included.

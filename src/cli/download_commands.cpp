@@ -31,7 +31,7 @@ RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, con
   const std::string address = Utf8ToGbk(url);
   if (!IsSeriesAddress(address, context.hosts)) {
     context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
-    return RunOutcome{RunEnd::Refused};
+    return RunOutcome::Ended(RunEnd::Refused);
   }
   form.SetText(TextBox::SeriesAddress, address);
   if (range) {

@@ -110,7 +110,7 @@ class RowRun {
 };
 
 RunOutcome RunRows(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings, bool checkedOnly) {
-  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return RunOutcome{RunEnd::Refused};
+  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return RunOutcome::Ended(RunEnd::Refused);
   RowRun run(form, engine, settings);
   for (int row = 0; row < run.RowCount(); ++row) {
     if (checkedOnly && !form.IsRowChecked(ListControl::Episodes, row)) continue;
@@ -145,7 +145,7 @@ RunOutcome DownloadChecked(FormPort& form, DownloadEngine& engine, const Downloa
 }
 
 RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings) {
-  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return RunOutcome{RunEnd::Refused};
+  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return RunOutcome::Ended(RunEnd::Refused);
   const int row = form.CurrentRow(ListControl::Episodes);  // kept for the whole run
   RowRun run(form, engine, settings);
   if (row < 0 || row >= run.RowCount()) return {};  // no row selected: nothing to download

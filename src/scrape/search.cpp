@@ -63,7 +63,7 @@ RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
   int pages = 0;
   if (!firstAddress.empty()) {
     const FetchedPage first = FetchPage(TrimSpaces(firstAddress), nullptr, cancel);
-    if (first.end == FetchEnd::Cancelled) return RunOutcome{RunEnd::Cancelled};
+    if (first.end == FetchEnd::Cancelled) return RunOutcome::Ended(RunEnd::Cancelled);
     if (first.end == FetchEnd::Failed) outcome.failure = "the search page could not be read: " + first.cause;
     pages = PageCountOf(first.text);
   }
@@ -71,7 +71,7 @@ RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
     const std::string address = "http://" + hosts.site + "/s?sw=" + EncodedKeyword(form) + "&type=" + type +
                                 "&order=0&startPage=" + std::to_string(p);
     const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, cancel);
-    if (page.end == FetchEnd::Cancelled || !AddResultRows(form, page.text, p)) return RunOutcome{RunEnd::Cancelled};
+    if (page.end == FetchEnd::Cancelled || !AddResultRows(form, page.text, p)) return RunOutcome::Ended(RunEnd::Cancelled);
     const std::string name = Utf8ToGbk("第") + std::to_string(p) + Utf8ToGbk("页");
     if (page.end == FetchEnd::Complete) {
       outcome.Add(p, name, ItemState::Done);
