@@ -63,6 +63,13 @@ std::string OsError(const std::string& what, const std::filesystem::path& path) 
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
+// A name inside the folder itself: a record that names anything else (a path, "..") was not
+// written by us and must not lead a download elsewhere.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 }  // namespace
 
 RecordedFile* FolderRecord::FileNamed(const std::string& name) {
@@ -99,7 +106,7 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       file.series = Unescaped(fields[2]);
       file.url = Unescaped(fields[3]);
       file.name = Unescaped(fields[4]);
-      if (file.name.empty()) return std::nullopt;
+      if (!IsPlainName(file.name)) return std::nullopt;
       record.files.push_back(std::move(file));
     }  // lines of a later version are passed over
   }

@@ -47,7 +47,8 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
     const std::filesystem::path folder = saveFolder / Numbered(base, n);
     std::error_code made;
     std::filesystem::create_directory(folder, made);
-    if (made) {
+    // A file of that name is no folder of ours: the next name is tried.
+    if (made && made != std::errc::file_exists) {
       error = "cannot make the folder " + folder.string() + ": " + made.message();
       return std::nullopt;
     }
