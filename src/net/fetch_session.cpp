@@ -12,6 +12,12 @@ FetchSession::FetchSession(const CancelToken* cancel) : cancel_(cancel) {
   multi_ = curl_multi_init();
 }
 
+void FetchSession::Stop() {
+  stopped_.store(true);
+  // Ends the running fetch's wait on its sockets now rather than at its next poll.
+  if (multi_ != nullptr) curl_multi_wakeup(multi_);
+}
+
 // Closes the connections the handles kept.
 FetchSession::~FetchSession() {
   if (easy_ != nullptr) curl_easy_cleanup(easy_);

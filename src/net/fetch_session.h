@@ -18,8 +18,8 @@ class FetchSession {
   FetchSession(const FetchSession&) = delete;
   FetchSession& operator=(const FetchSession&) = delete;
 
-  // The running fetch ends within half a second with what it has; later fetches send nothing.
-  void Stop() { stopped_.store(true); }
+  // The running fetch ends at once with what it has; later fetches send nothing.
+  void Stop();
   bool Stopped() const { return stopped_.load() || IsCancelled(cancel_); }
 
   // The kept libcurl easy handle and the multi handle that drives it and keeps its connections;

@@ -12,8 +12,9 @@ namespace {
 
 enum EpisodeColumn { kTitle = 0, kAddress = 1, kProgress = 2 };
 
-// How long the end of a read waits for the counter's outstanding answers.
-constexpr std::chrono::milliseconds kCounterDrain{2000};
+// How long the end of a read waits for the counter's outstanding answers: with the stop of the
+// request still out, a silent counter adds at most 2 s to the read.
+constexpr std::chrono::milliseconds kCounterDrain{1800};
 
 // Whether position `i` lies outside the range; the boxes are read afresh for every link, as it is
 // chosen, so an edit made during the run takes effect at a link chosen after it.
