@@ -83,6 +83,16 @@ export site down|down.ini|could not be read|$work/tdown.txt|export http://127.0.
 batch site down|down.ini|could not be read|$work/bdown|batch 400050557 -o $work/bdown
 EOF
 
+# An export that cannot be written fails with its cause; a series read fine with no episodes
+# gives an empty list.
+run export "$(series 400004700)" --titles "$work/missing/titles.txt"
+check "export unwritable: exit 1" test "$status" -eq 1
+check "export unwritable: the cause" grep -qE "导出失败：.*No such file or directory" "$work/err"
+check "export unwritable: no success claimed" bash -c "! grep -q 导出完成 '$work/err'"
+run export "$(series 400078901)" --titles "$work/empty.txt"
+check "export of no episodes: exit 0" test "$status" -eq 0
+check "export of no episodes: an empty file" test -f "$work/empty.txt" -a ! -s "$work/empty.txt"
+
 # batch takes series ids and series addresses, nothing else.
 run batch abc -o "$work/babc"
 check "batch abc: exit 2" test "$status" -eq 2
@@ -188,11 +198,12 @@ done
 check "-o under a file: the file untouched" test "$(cat "$work/regular")" = x
 chmod 755 "$work/ro"
 
-# Four runs of one series into one folder at once: all succeed, every file whole.
+# Four runs of one series into one folder at once, over one connection and over several: all
+# succeed, every file whole.
 pids=()
 for n in 1 2 3 4; do
   "$bin/lecdl" --config "$work/ini.ini" download "$(series 400050557)" -o "$work/together" \
-    </dev/null >"$work/together.$n.out" 2>"$work/together.$n.err" &
+    --connections $((n % 2 ? 1 : 4)) </dev/null >"$work/together.$n.out" 2>"$work/together.$n.err" &
   pids+=($!)
 done
 for n in 1 2 3 4; do
@@ -204,6 +215,25 @@ for n in 1 2 3 4 5 6; do
   check "four at once: $name byte-exact" cmp -s "$(video "400050557_$n")" "$work/together/数据结构与算法分析/$name.flv"
 done
 check "four at once: nothing else left" test "$(find "$work/together" -type f | wc -l)" -eq 7
+
+# Two batches of the series with one course title at once, in either order: each series gets
+# a folder of its own and nothing else.
+"$bin/lecdl" --config "$work/ini.ini" batch 400300004 400300016 -o "$work/both" </dev/null >/dev/null 2>"$work/both.1.err" &
+first=$!
+"$bin/lecdl" --config "$work/ini.ini" batch 400300016 400300004 -o "$work/both" </dev/null >/dev/null 2>"$work/both.2.err" &
+second=$!
+wait "$first"; check "two batches at once: the first exit 0" test "$?" -eq 0
+wait "$second"; check "two batches at once: the second exit 0" test "$?" -eq 0
+check "two batches at once: two folders" test "$(find "$work/both" -mindepth 1 -maxdepth 1 -type d | wc -l)" -eq 2
+held=""
+for folder in "$work/both/"*; do
+  id=$(iconv -f GBK -t UTF-8 "$folder/简介.txt" | sed -n 's/.*serie_\([0-9]*\)\.shtml.*/\1/p')
+  held="$held $id"
+  check "two batches at once: ${folder##*/} holds $id, episode 1" cmp -s "$(video "${id}_1")" "$folder/有机化学 第1讲.flv"
+  check "two batches at once: ${folder##*/} holds $id, episode 2" cmp -s "$(video "${id}_2")" "$folder/有机化学 第2讲.flv"
+  check "two batches at once: ${folder##*/} nothing else" test "$(find "$folder" -type f | wc -l)" -eq 4
+done
+check "two batches at once: one folder each" test "$(tr ' ' '\n' <<<"$held" | sort -u | xargs)" = "400300004 400300016"
 
 # Finished folders copied elsewhere (cp -r keeps no extended attributes), or stripped of them,
 # are taken as complete: exit 0, and nothing is fetched again. The site comes back on the same
