@@ -45,9 +45,16 @@ printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$h
 # Nothing listens on port 1: the site is down.
 printf '[HOSTS]\r\nsite=127.0.0.1:1\r\nvideo=127.0.0.1:1\r\nstats=127.0.0.1:1\r\nstatus=127.0.0.1:1\r\n' >"$work/down.ini"
 
+# A sanitizer's report ends a run with the same status as a failure: looked for on its own.
+clean() {  # clean STDERR_FILE WHAT
+  if grep -qE "Sanitizer|runtime error:" "$1"; then
+    echo "FAIL sanitizer report: $2"; cat "$1"; failures=$((failures + 1))
+  fi
+}
 run() {  # run ARGS...: sets status; output in $work/out and $work/err
   "$bin/lecdl" --config "$work/ini.ini" "$@" </dev/null >"$work/out" 2>"$work/err"
   status=$?
+  clean "$work/err" "lecdl $*"
 }
 series() { echo "http://$host/serie_$1.shtml"; }
 video() {  # video PLAYID: the bytes the video host serves, kept in a file
@@ -66,6 +73,7 @@ while IFS='|' read -r label config cause target args; do
   read -ra argv <<<"$args"
   "$bin/lecdl" --config "$work/$config" "${argv[@]}" </dev/null >"$work/out" 2>"$work/err"
   status=$?
+  clean "$work/err" "$label"
   check "$label: exit 1" test "$status" -eq 1
   check "$label: the cause" grep -qE "$cause" "$work/err"
   check "$label: no rows" test ! -s "$work/out"
@@ -209,6 +217,7 @@ done
 for n in 1 2 3 4; do
   wait "${pids[$((n - 1))]}"
   check "four at once: run $n exit 0" test "$?" -eq 0
+  clean "$work/together.$n.err" "four at once, run $n"
 done
 for n in 1 2 3 4 5 6; do
   name=$(sed -n "${n}p" <(printf '%s\n' 第1讲\ 绪论 第2讲\ 线性表 第3讲\ 栈与队列 第4讲\ 树与二叉树 第5讲\ 图 第6讲\ 排序))
@@ -224,6 +233,8 @@ first=$!
 second=$!
 wait "$first"; check "two batches at once: the first exit 0" test "$?" -eq 0
 wait "$second"; check "two batches at once: the second exit 0" test "$?" -eq 0
+clean "$work/both.1.err" "two batches at once"
+clean "$work/both.2.err" "two batches at once"
 check "two batches at once: two folders" test "$(find "$work/both" -mindepth 1 -maxdepth 1 -type d | wc -l)" -eq 2
 held=""
 for folder in "$work/both/"*; do
@@ -286,6 +297,7 @@ if unshare -m --propagation private true 2>/dev/null; then
     _ "$work/ram" "$work/done/中国古代史专题" "$bin" "$work/ini.ini" "$(series 400004700)" \
     "$work/err" "$work/ram.status" "$work/ram.files"
   if [ -s "$work/ram.status" ]; then
+    clean "$work/err" "a folder on ramfs"
     check "folder on ramfs: exit 0" test "$(cat "$work/ram.status")" -eq 0
     check "folder on ramfs: already complete" said "5 already complete"
     check "folder on ramfs: no new file" test "$(wc -l <"$work/ram.files")" -eq 6
