@@ -286,27 +286,33 @@ check "copied batch folders: no third folder" test "$(find "$work/copybatch" -mi
 run download "$(series 400004700)" -o "$work/fresh"
 check "the check itself: a fetch now fails" test "$status" -eq 1
 
-# The same on a file system without user attributes, where the machine lets us mount one.
-mkdir -p "$work/ram"
-if unshare -m --propagation private true 2>/dev/null; then
+# The same on file systems without user attributes (vfat, ramfs), where the machine lets us
+# mount one: in a mount namespace of its own, so the mount goes when the run ends.
+for kind in vfat ramfs; do
+  mnt=$work/mnt-$kind
+  mkdir -p "$mnt"
+  rm -f "$work/mnt.status" "$work/mnt.files"
   unshare -m --propagation private bash -c '
-    mount -t ramfs ramfs "$1" 2>/dev/null || exit 77
+    case $9 in
+      vfat) command -v mkfs.vfat >/dev/null || exit 77
+            mkfs.vfat -C "${1%/*}/vfat.img" 32768 >/dev/null 2>&1 || exit 77
+            mount -o loop,utf8 "${1%/*}/vfat.img" "$1" 2>/dev/null || exit 77 ;;
+      ramfs) mount -t ramfs ramfs "$1" 2>/dev/null || exit 77 ;;
+    esac
     cp -r "$2" "$1/" && "$3/lecdl" --config "$4" download "$5" -o "$1" </dev/null >/dev/null 2>"$6"
     echo $? >"$7"
     find "$1" -type f -printf "%P %s\n" | sort >"$8"' \
-    _ "$work/ram" "$work/done/中国古代史专题" "$bin" "$work/ini.ini" "$(series 400004700)" \
-    "$work/err" "$work/ram.status" "$work/ram.files"
-  if [ -s "$work/ram.status" ]; then
-    clean "$work/err" "a folder on ramfs"
-    check "folder on ramfs: exit 0" test "$(cat "$work/ram.status")" -eq 0
-    check "folder on ramfs: already complete" said "5 already complete"
-    check "folder on ramfs: no new file" test "$(wc -l <"$work/ram.files")" -eq 6
+    _ "$mnt" "$work/done/中国古代史专题" "$bin" "$work/ini.ini" "$(series 400004700)" \
+    "$work/err" "$work/mnt.status" "$work/mnt.files" "$kind" 2>/dev/null
+  if [ -s "$work/mnt.status" ]; then
+    clean "$work/err" "a folder on $kind"
+    check "folder on $kind: exit 0" test "$(cat "$work/mnt.status")" -eq 0
+    check "folder on $kind: already complete" said "5 already complete"
+    check "folder on $kind: no new file" test "$(wc -l <"$work/mnt.files")" -eq 6
   else
-    echo "skip a folder on a file system without attributes: cannot mount one here"
+    echo "skip a folder on $kind: cannot mount one here"
   fi
-else
-  echo "skip a folder on a file system without attributes: cannot mount one here"
-fi
+done
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
