@@ -93,7 +93,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
   const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle;
   const TextList links = EpisodeLinksOf(page.text);
   const std::vector<std::string> fileNames = FileNamesOfLinks(links, form.SeriesId);
-  UseCounter counter(hosts);
+  UseCounter counter(hosts, jobs);
   const auto showTotal = [&] {
     if (auto total = counter.TakeTotal()) form.SetLabel(Label::UsageLine, UsageLineText(*total));
   };

@@ -1,6 +1,7 @@
 #include "scrape/use_counter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "net/fetch.h"
 #include "net/stats_fetch.h"
@@ -39,22 +40,26 @@ std::string CountOneUse(const Hosts& hosts, FetchSession* session) {
   return total;
 }
 
-UseCounter::UseCounter(Hosts hosts) : hosts_(std::move(hosts)), thread_([this] { Work(); }) {}
+UseCounter::UseCounter(Hosts hosts, int workers) : hosts_(std::move(hosts)) {
+  for (int i = 0; i < std::max(1, workers); ++i) sessions_.push_back(std::make_unique<FetchSession>());
+  for (auto& session : sessions_) threads_.emplace_back([this, s = session.get()] { Work(*s); });
+}
 
 UseCounter::~UseCounter() {
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  session_.Stop();
+  for (auto& session : sessions_) session->Stop();
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void UseCounter::CountOne() {
   {
     std::lock_guard lock(mutex_);
-    ++queued_;
+    ++waiting_;
+    ++unanswered_;
   }
   changed_.notify_all();
 }
@@ -70,26 +75,36 @@ void UseCounter::Drain(std::chrono::milliseconds bound, const CancelToken* cance
   const auto end = std::chrono::steady_clock::now() + bound;
   std::unique_lock lock(mutex_);
   // In slices, so that a cancel is seen while the counter host is silent.
-  while (queued_ > 0 && !IsCancelled(cancel)) {
+  while (unanswered_ > 0 && !IsCancelled(cancel)) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= end) return;
     changed_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(CancelToken::kPollInterval, end - now));
   }
 }
 
-void UseCounter::Work() {
+void UseCounter::Work(FetchSession& session) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return closing_ || queued_ > 0; });
+    changed_.wait(lock, [this] { return closing_ || waiting_ > 0; });
     if (closing_) return;
+    --waiting_;
     lock.unlock();
-    std::string total = CountOneUse(hosts_, &session_);
+    std::string total = CountOneUse(hosts_, &session);
     lock.lock();
     if (closing_) return;
-    total_ = std::move(total);
-    --queued_;
+    Keep(std::move(total));
+    --unanswered_;
     changed_.notify_all();
   }
+}
+
+void UseCounter::Keep(std::string total) {
+  // The count leads the answer ("12345（统计成功）"); an answer without one is kept as it is.
+  long long count = -1;
+  std::from_chars(total.data(), total.data() + total.size(), count);
+  if (count >= 0 && count < highest_) return;
+  highest_ = std::max(highest_, count);
+  total_ = std::move(total);
 }
 
 }  // namespace lecdl

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+#include <memory>
 
 #include "app/hosts.h"
 #include "net/cancel_token.h"
@@ -20,7 +22,9 @@ namespace lecdl {
 
 class UseCounter {
  public:
-  explicit UseCounter(Hosts hosts);
+  // `workers` requests may be out at once, so that the counts keep pace with a read that fetches
+  // as many episodes at once.
+  explicit UseCounter(Hosts hosts, int workers = 1);
   // Ends a request still out at once and drops the counts not yet sent.
   ~UseCounter();
   UseCounter(const UseCounter&) = delete;
@@ -28,22 +32,26 @@ class UseCounter {
 
   // Counts one use, later.
   void CountOne();
-  // The newest total that came since the last call, as the counter gave it.
+  // The newest total that came since the last call, as the counter gave it (the highest count, as
+  // answers to requests sent together may come in any order).
   std::optional<std::string> TakeTotal();
   // Waits until every count was answered, at most `bound`, and no longer once `cancel` is set.
   void Drain(std::chrono::milliseconds bound, const CancelToken* cancel = nullptr);
 
  private:
-  void Work();
+  void Work(FetchSession& session);
+  void Keep(std::string total);
 
   const Hosts hosts_;
-  FetchSession session_;
+  std::vector<std::unique_ptr<FetchSession>> sessions_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  int queued_ = 0;    // counts not yet answered, the one being sent included
+  int waiting_ = 0;   // counts not yet sent
+  int unanswered_ = 0;  // counts not yet answered, those being sent included
   bool closing_ = false;
   std::optional<std::string> total_;
-  std::thread thread_;
+  long long highest_ = -1;  // the count of the highest total kept so far
+  std::vector<std::thread> threads_;
 };
 
 // Counts one fetched resource on the statistics host and returns the new total as the counter gave

@@ -136,13 +136,13 @@ TEST_F(SlowSiteReadTest, RequestsInFlightStayWithinTheJobsOverKeptConnections) {
     server_.Site().Log().Clear();
     const Trace trace = ReadTraced(demo::ids::kLong, "1", "40", jobs);
     const size_t most = server_.Site().Log().MostAtOnce();
-    EXPECT_LE(most, static_cast<size_t>(jobs) + 1) << jobs << ": the fetches, and the counter beside them";
+    EXPECT_LE(most, 2u * static_cast<size_t>(jobs)) << jobs << ": the fetches, and as many counts beside them";
     if (jobs > 1) {
       EXPECT_GT(most, 1u) << jobs << ": fetches overlap";
     }
     EXPECT_EQ(trace.usageAfter - trace.usageBefore, 40);
-    // The series page on a connection of its own, one kept connection per job, one for the counter.
-    EXPECT_LE(server_.Site().Log().Connections(), 2u + static_cast<size_t>(jobs)) << jobs;
+    // The series page on a connection of its own, then one kept connection per job and per counter.
+    EXPECT_LE(server_.Site().Log().Connections(), 1u + 2u * static_cast<size_t>(jobs)) << jobs;
   }
 }
 
