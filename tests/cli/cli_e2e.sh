@@ -11,11 +11,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 
 "$bin/lecdl-demo-site" --port 0 >"$work/site.out" 2>&1 &
 site_pid=$!

@@ -15,11 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/check.sh"
 
 # Episode 3 of 400004700 is missing; episode 1 of 400050557 trickles the first time it is asked.
 "$bin/lecdl-demo-site" --port 0 --fault status:404@400004700_3 --fault slow:400000,times=1@400050557_1 \

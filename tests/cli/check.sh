@@ -1,0 +1,7 @@
+# Sourced by the end-to-end scripts: `check NAME CONDITION...` runs the condition, prints "ok" or
+# "FAIL" with the name, and counts the failures in $failures.
+failures=0
+check() {
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
+}
