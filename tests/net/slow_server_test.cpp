@@ -14,7 +14,7 @@
 #include "net/fetch_session.h"
 #include "net/stats_fetch.h"
 #include "support/test_server.h"
-#include "ui/silent_server.h"
+#include "support/silent_server.h"
 
 namespace lecdl {
 namespace {

@@ -11,7 +11,7 @@
 #include "catalog.h"
 #include "scrape/series_reader.h"
 #include "site_fixture.h"
-#include "ui/silent_server.h"
+#include "support/silent_server.h"
 
 namespace lecdl {
 namespace {

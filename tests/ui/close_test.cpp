@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "download/download_engine.h"
-#include "silent_server.h"
+#include "support/silent_server.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"
 #include "ui/main_window.h"

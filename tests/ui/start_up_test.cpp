@@ -16,7 +16,7 @@
 
 #include "app/skin_files.h"
 #include "download/download_engine.h"
-#include "silent_server.h"
+#include "support/silent_server.h"
 #include "site_server.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"
