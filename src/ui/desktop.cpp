@@ -6,8 +6,9 @@
 
 namespace lecdl {
 
-bool QtDesktop::Message(QWidget* parent, const QString& text, const QString& caption, bool withCancel) {
-  QMessageBox box(QMessageBox::NoIcon, caption, text, withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+bool QtDesktop::Message(QWidget* parent, const QString& text, const QString& caption, bool withCancel,
+                        MessageIcon icon) {
+  QMessageBox box(icon == MessageIcon::Question ? QMessageBox::Question : QMessageBox::NoIcon, caption, text, withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                   parent);
   box.setDefaultButton(QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok;
@@ -29,6 +30,6 @@ std::optional<QString> QtDesktop::Folder(QWidget* parent, const QString& title) 
   return folder;
 }
 
-void QtDesktop::Open(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool QtDesktop::Open(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace lecdl

@@ -21,25 +21,30 @@ struct SaveFileQuestion {
   QString directory;
 };
 
+enum class MessageIcon { None, Question };
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
   // True when the user answered OK.
-  virtual bool Message(QWidget* parent, const QString& text, const QString& caption, bool withCancel) = 0;
+  virtual bool Message(QWidget* parent, const QString& text, const QString& caption, bool withCancel,
+                       MessageIcon icon = MessageIcon::None) = 0;
   // The chosen file; nullopt when cancelled.
   virtual std::optional<QString> SaveFile(QWidget* parent, const SaveFileQuestion& question) = 0;
   // The chosen folder; nullopt when cancelled.
   virtual std::optional<QString> Folder(QWidget* parent, const QString& title) = 0;
-  virtual void Open(const QUrl& url) = 0;
+  // False when nothing on the desktop could open it.
+  virtual bool Open(const QUrl& url) = 0;
 };
 
 // The real dialogs and the desktop's default applications.
 class QtDesktop : public Desktop {
  public:
-  bool Message(QWidget* parent, const QString& text, const QString& caption, bool withCancel) override;
+  bool Message(QWidget* parent, const QString& text, const QString& caption, bool withCancel,
+               MessageIcon icon = MessageIcon::None) override;
   std::optional<QString> SaveFile(QWidget* parent, const SaveFileQuestion& question) override;
   std::optional<QString> Folder(QWidget* parent, const QString& title) override;
-  void Open(const QUrl& url) override;
+  bool Open(const QUrl& url) override;
 };
 
 }  // namespace lecdl

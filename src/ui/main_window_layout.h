@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMenu>
 #include <QPushButton>
+#include <QSize>
 #include <QTimer>
 
 #include <string>
@@ -35,7 +37,22 @@ struct MainWindowControls {
   QTimer* clock;                 // 时钟1
 };
 
-// Builds the controls into `window` (822 × 507). `siteHost` ("host" or "host:port") goes into the
+// The window's outer size, frame and caption included, as the layout was drawn.
+inline constexpr QSize kOuterSize(822, 507);
+// The frame and caption of the platform the layout was drawn for, which its outer size counts.
+inline constexpr QMargins kDrawnFrame(4, 30, 4, 4);
+// The room the group boxes need: the client area of that outer size, less a 20-px status bar.
+inline constexpr QSize kFaceSize(814, 453);
+
+// The client size: the outer size less the drawn frame, never less than the group boxes and a
+// status bar of `statusHeight` need.
+QSize ClientSize(int statusHeight);
+
+// Makes every fixed caption of `window` fit its control in the current style (the skin's padding
+// included): a caption wider than the room its control gives it gets a smaller font, down to 9 px.
+void FitCaptions(QWidget* window);
+
+// Builds the controls into `window`, sized by ClientSize, captions fitted. `siteHost` ("host" or "host:port") goes into the
 // example addresses of 编辑框3 and 标签4.
 MainWindowControls BuildMainWindowControls(QMainWindow* window, const std::string& siteHost);
 

@@ -15,11 +15,14 @@ const QColor kInk(40, 60, 110);
 const QColor kAccent(60, 90, 150);
 const QColor kPale(225, 235, 250);
 
+// Leaves the painter as it found it: a brush left behind would fill the next outline drawn.
 void DrawPlaySign(QPainter& painter, const QRectF& box) {
+  painter.save();
   painter.setPen(Qt::NoPen);
   painter.setBrush(kAccent);
   const QPointF play[] = {box.topLeft(), box.bottomLeft(), {box.right(), box.center().y()}};
   painter.drawPolygon(play, 3);
+  painter.restore();
 }
 
 }  // namespace

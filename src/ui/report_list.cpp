@@ -2,9 +2,44 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPalette>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace lecdl {
+
+namespace {
+
+const QColor kBarColour(150, 205, 150);
+
+// Paints the bar behind the cell's text; the text itself is drawn as in every other cell.
+class ProgressDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const std::optional<double> part = ProgressPart(index.data(Qt::DisplayRole).toString());
+    if (part && !(option.state & QStyle::State_Selected)) {
+      QRect bar = option.rect.adjusted(2, 2, -2, -2);
+      bar.setWidth(qRound(bar.width() * *part));
+      painter->fillRect(bar, kBarColour);
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+};
+
+}  // namespace
+
+std::optional<double> ProgressPart(const QString& text) {
+  if (text == QString::fromUtf8("下载结束")) return 1.0;
+  if (!text.endsWith(QLatin1Char('%'))) return std::nullopt;
+  bool ok = false;
+  const double percent = text.chopped(1).toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return std::clamp(percent / 100.0, 0.0, 1.0);
+}
 
 void SetUpReportList(QTableWidget* list, const std::vector<ListColumn>& columns, const QFont& font) {
   list->setFont(font);
@@ -16,6 +51,7 @@ void SetUpReportList(QTableWidget* list, const std::vector<ListColumn>& columns,
     list->setHorizontalHeaderItem(i, header);
     list->setColumnWidth(i, column.width);
     list->setColumnHidden(i, column.width == 0);
+    if (column.progressBar) list->setItemDelegateForColumn(i, new ProgressDelegate(list));
   }
   list->horizontalHeader()->setVisible(true);
   list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QTableWidget>
 
+#include <optional>
 #include <vector>
 
 namespace lecdl {
@@ -14,7 +15,12 @@ struct ListColumn {
   const char* title;  // UTF-8
   int width;          // 0: the column is hidden
   Qt::Alignment alignment;
+  bool progressBar = false;  // a bar under the text shows the state or percentage it holds
 };
+
+// How full the bar under a progress text is: the percentage of "12.35%", 1 for "下载结束";
+// nullopt (no bar) for every other text.
+std::optional<double> ProgressPart(const QString& text);
 
 void SetUpReportList(QTableWidget* list, const std::vector<ListColumn>& columns, const QFont& font);
 

@@ -1,6 +1,7 @@
 #include "ui/update_window.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +29,9 @@ QPushButton* PictureButton(QWidget* parent, const char* name, const char* captio
   button->setIconSize(QSize(98, 25));
   button->setAccessibleName(U(caption));
   button->setCursor(Qt::PointingHandCursor);
+  // A picture button is never the default: Return is the notice's own key (see keyPressEvent).
+  button->setAutoDefault(false);
+  button->setDefault(false);
   return button;
 }
 
@@ -86,16 +90,37 @@ UpdateOutcome UpdateWindow::Run(const std::filesystem::path& workDir) {
 }
 
 void UpdateWindow::DownloadNewest() {
+  // The buttons stay off while the notice fades out: a second click would open the page twice.
+  download_->setEnabled(false);
+  skip_->setEnabled(false);
   FadeOut(*this, kFadeStepMs);
-  desktop_->Open(QUrl(FromGbk(decision_.info.page)));
+  const QString page = FromGbk(decision_.info.page);
+  if (!desktop_->Open(QUrl(page)) && !page.isEmpty()) {
+    desktop_->Message(this, U("没有能打开网页的程序，新版本的下载页是：") + page, U("提示"), false);
+  }
   Leave(UpdateOutcome::End);
+}
+
+void UpdateWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      // As the skip button where the update may be skipped; a mandatory one is left only by a
+      // button, never by a stray key.
+      event->accept();
+      if (decision_.kind != UpdateKind::Mandatory && skip_->isEnabled()) SkipUpdate();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
 }
 
 void UpdateWindow::SkipUpdate() {
   skip_->setEnabled(false);
   if (decision_.kind == UpdateKind::Mandatory) {
     // Cancel leaves the skip button disabled: only the download or closing remains.
-    if (!desktop_->Message(this, FromGbk(MandatoryUpdateMessage()), U("提示"), true)) return;
+    if (!desktop_->Message(this, FromGbk(MandatoryUpdateMessage()), U("提示"), true, MessageIcon::Question)) return;
     FadeOut(*this, kFadeStepMs);
     Leave(UpdateOutcome::End);
     return;

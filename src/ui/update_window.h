@@ -36,6 +36,9 @@ class UpdateWindow : public QDialog {
   // input; then waits until the window is closed.
   UpdateOutcome Run(const std::filesystem::path& workDir);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void DownloadNewest();
   void SkipUpdate();

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStatusBar>
@@ -16,6 +17,7 @@
 #include <type_traits>
 
 #include "app/path_text.h"
+#include "ui/elided_label.h"
 #include "ui/file_filter.h"
 #include "ui/qt_text.h"
 #include "ui/report_list.h"
@@ -152,7 +154,7 @@ void WindowForm::SetLabel(Label label, const std::string& text) {
       return;
     }
     const auto found = widgets_.labels.find(label);
-    if (found != widgets_.labels.end() && found->second) found->second->setText(FromGbk(text));
+    if (found != widgets_.labels.end() && found->second) ShowLabelText(found->second, FromGbk(text));
   });
 }
 
@@ -254,13 +256,26 @@ bool WindowForm::Wait(int ms) {
 void WindowForm::OpenFolder(const std::string& path) {
   if (Refused()) return;
   const std::shared_ptr<Desktop> desktop = CurrentDesktop();
-  OnGui([&] { desktop->Open(QUrl::fromLocalFile(FromNativePath(TextPath(path).string()))); });
+  OnGui([&] {
+    const QString folder = FromNativePath(TextPath(path).string());
+    // Where nothing can show a folder, the run ends by saying where its files are.
+    if (!desktop->Open(QUrl::fromLocalFile(folder))) {
+      desktop->Message(widgets_.window.data(), QString::fromUtf8("没有能打开文件夹的程序，文件保存在：") + QDir::toNativeSeparators(folder),
+                       QString::fromUtf8("提示"), false);
+    }
+  });
 }
 
 void WindowForm::OpenAddress(const std::string& address) {
   if (Refused()) return;
   const std::shared_ptr<Desktop> desktop = CurrentDesktop();
-  OnGui([&] { desktop->Open(QUrl(FromGbk(address), QUrl::TolerantMode)); });
+  OnGui([&] {
+    const QString page = FromGbk(address);
+    if (!desktop->Open(QUrl(page, QUrl::TolerantMode))) {
+      desktop->Message(widgets_.window.data(), QString::fromUtf8("没有能打开网页的程序，网址是：") + page,
+                       QString::fromUtf8("提示"), false);
+    }
+  });
 }
 
 bool WindowForm::SetClipboard(const std::string& text) {

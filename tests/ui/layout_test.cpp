@@ -10,20 +10,27 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "download/download_engine.h"
 #include "text/encoding.h"
+#include "app/skin_files.h"
+#include "ui/elided_label.h"
 #include "ui/file_filter.h"
+#include "ui/qt_text.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 
 using namespace lecdl;
+
+Q_DECLARE_METATYPE(lecdl::Label)
 
 namespace {
 
@@ -72,19 +79,20 @@ class LayoutTest : public QObject {
     row("按钮7", "分组框1", {13, 64, 115, 24}, "获取地址");
     row("按钮11", "分组框1", {144, 64, 128, 24}, "下载选中");
     row("按钮3", "分组框1", {296, 64, 104, 24}, "全部下载");
-    row("选择框1", "分组框1", {8, 72, 72, 16}, "区段获取");
-    row("标签6", "分组框1", {80, 72, 40, 16}, "获取第");
-    row("编辑框2", "分组框1", {128, 64, 32, 24}, "");
-    row("个", "分组框1", {160, 72, 16, 16}, "到");
-    row("编辑框4", "分组框1", {183, 64, 32, 24}, "");
-    row("个1", "分组框1", {216, 72, 40, 16}, "个视频");
     row("标签2", "分组框1", {8, 101, 72, 16}, "存放目录");
     row("编辑框1", "分组框1", {85, 96, 235, 24}, "");
     row("按钮2", "分组框1", {328, 96, 75, 24}, "选择目录");
     row("按钮4", "分组框1", {5, 122, 184, 24}, "保存列表所有内容到文件");
     row("按钮5", "分组框1", {195, 122, 208, 24}, "保存列表所有下载地址到文件");
     row("标签1", "分组框1", {8, 152, 392, 18}, "");
-    row("超级列表框1", "分组框3", {10, 12, 384, 160}, "<no text>");
+    // The range row has a line of its own above the episode list.
+    row("选择框1", "分组框3", {10, 12, 72, 16}, "区段获取");
+    row("标签6", "分组框3", {84, 12, 40, 16}, "获取第");
+    row("编辑框2", "分组框3", {128, 8, 32, 24}, "");
+    row("个", "分组框3", {164, 12, 16, 16}, "到");
+    row("编辑框4", "分组框3", {183, 8, 32, 24}, "");
+    row("个1", "分组框3", {220, 12, 40, 16}, "个视频");
+    row("超级列表框1", "分组框3", {10, 36, 384, 136}, "<no text>");
     row("按钮10", "分组框2", {136, 11, 64, 45}, "留言|建议|BUG反馈");
     row("图片框1", "分组框2", {296, 15, 88, 31}, "");
     row("标签5", "分组框2", {8, 56, 384, 16}, "");
@@ -123,7 +131,18 @@ class LayoutTest : public QObject {
 
   void window() {
     QCOMPARE(window_->windowTitle(), U("欢迎使用！ 当前版本:1.90"));
-    QCOMPARE(window_->size(), QSize(822, 507));
+    // 822 × 507 counts the frame and caption of the platform the layout was drawn for: the client
+    // area holds the group boxes and the status bar with no blank band between them.
+    QCOMPARE(window_->width(), 814);
+    const QWidget* face = window_->centralWidget();
+    int lowest = 0;
+    for (const char* name : {"分组框2", "分组框4"}) {
+      const QWidget* group = window_->findChild<QWidget*>(U(name));
+      lowest = std::max(lowest, group->mapTo(window_.get(), QPoint(0, group->height())).y());
+    }
+    const int statusTop = window_->statusBar()->geometry().top();
+    QVERIFY2(statusTop >= lowest && statusTop - lowest <= 8, qPrintable(QStringLiteral("%1 %2").arg(lowest).arg(statusTop)));
+    QVERIFY(face->geometry().right() >= 808);
     QVERIFY(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(window_->findChild<QMenuBar*>() == nullptr);
@@ -140,6 +159,151 @@ class LayoutTest : public QObject {
 
     auto* usage = window_->findChild<QLabel*>(U("标签5"));
     QCOMPARE(usage->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+  }
+
+  void everyInputIsReachableAtItsCentre() {
+    // What lies on top at a control's centre takes the click there: a covered control fails.
+    QStringList covered;
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+      const bool input = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                         qobject_cast<QAbstractItemView*>(widget);
+      if (!input || !widget->isVisible()) continue;
+      const QPoint centre = widget->mapTo(window_.get(), widget->rect().center());
+      const QWidget* hit = window_->childAt(centre);
+      if (hit != widget && !widget->isAncestorOf(hit)) {
+        covered << widget->objectName() + QStringLiteral(" under ") + (hit ? hit->objectName() : QStringLiteral("nothing"));
+      }
+    }
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral(", "))));
+  }
+
+  void captionsFit_data() {
+    QTest::addColumn<bool>("skinned");
+    QTest::newRow("plain") << false;
+    QTest::newRow("skin") << true;
+  }
+
+  void captionsFit() {
+    QFETCH(bool, skinned);
+    if (skinned) {
+      // The skin's padding leaves buttons less room: the window is built under it.
+      window_.reset();
+      qApp->setStyleSheet(QString::fromUtf8(SkinStyleSheet().data(), static_cast<int>(SkinStyleSheet().size())));
+      init();
+    }
+    QStringList clipped;
+    const auto check = [&](const QWidget* widget, bool fits) {
+      if (!fits) clipped << widget->objectName();
+    };
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+      if (!widget->isVisible() || qobject_cast<ElidedLabel*>(widget)) continue;
+      const QFontMetrics metrics(widget->font());
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text().isEmpty()) continue;
+        check(label, metrics.horizontalAdvance(label->text()) <= label->contentsRect().width() &&
+                         metrics.tightBoundingRect(label->text()).height() <= label->contentsRect().height());
+      } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        check(group, metrics.horizontalAdvance(group->title()) <= group->width() - 16);
+      } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
+        if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
+        const QRect room = button->style()->subElementRect(contents, &option, button);
+        if (button->objectName() == U("按钮10")) {
+          // The feedback caption wraps inside its tall button.
+          const QRect inner = button->rect().adjusted(3, 3, -3, -3);
+          check(button, inner.contains(metrics.boundingRect(inner, Qt::AlignCenter | Qt::TextWrapAnywhere, button->text())));
+        } else {
+          check(button, metrics.horizontalAdvance(button->text()) <= room.width() &&
+                            metrics.tightBoundingRect(button->text()).height() <= room.height());
+        }
+      }
+    }
+    qApp->setStyleSheet(QString());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+  }
+
+  void serverTextsNeverWidenTheWindow_data() {
+    QTest::addColumn<Label>("label");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("status bar") << Label::StatusBar << QStringLiteral("statusText");
+    QTest::newRow("usage line") << Label::UsageLine << U("标签5");
+    QTest::newRow("series progress") << Label::SeriesStatus << U("标签1");
+    QTest::newRow("search progress, wrapping") << Label::SearchProgress << U("标签10");
+    QTest::newRow("result title, wrapping") << Label::ResultTitle << U("标签12");
+  }
+
+  void serverTextsNeverWidenTheWindow() {
+    QFETCH(Label, label);
+    QFETCH(QString, name);
+    // The counters write the usage line, then the (empty) status text: let them be done first.
+    QTRY_VERIFY(!window_->findChild<QLabel*>(U("标签5"))->text().isEmpty());
+    QTest::qWait(300);
+    const int minimumWidth = window_->minimumSizeHint().width();
+    const QSize size = window_->size();
+    QString text;
+    for (int i = 0; i < 2000; ++i) text += i % 10 == 0 ? QChar(u'公') : QChar(u'告');
+    text += QStringLiteral("\r\nEND");
+    Form().SetLabel(label, ToGbk(text));
+    QCoreApplication::processEvents();
+    QCOMPARE(window_->minimumSizeHint().width(), minimumWidth);
+    QCOMPARE(window_->size(), size);
+
+    auto* shown = window_->findChild<ElidedLabel*>(name);
+    QVERIFY(shown != nullptr);
+    QCOMPARE(shown->text(), text);  // the form reads back what it wrote
+    QCOMPARE(shown->toolTip(), text);
+    // What is painted fits the label's rectangle and says that more follows.
+    const QString painted = shown->ShownText();
+    QVERIFY(painted.endsWith(QChar(0x2026)));
+    const QFontMetrics metrics(shown->font());
+    const QStringList lines = painted.split(QLatin1Char('\n'));
+    QVERIFY(lines.size() * metrics.lineSpacing() <= std::max(shown->height(), metrics.lineSpacing()));
+    for (const QString& line : lines) QVERIFY(metrics.horizontalAdvance(line) <= shown->contentsRect().width());
+    // A short text shows whole, without markup read into it.
+    Form().SetLabel(label, ToGbk(U("<b>短</b>")));
+    QCOMPARE(shown->ShownText(), U("<b>短</b>"));
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+  }
+
+  void progressColumnDrawsABar_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("leftFilled");
+    QTest::addColumn<bool>("rightFilled");
+    QTest::newRow("half") << U("超级列表框1") << 2 << U("50%") << true << false;
+    QTest::newRow("two decimals") << U("超级列表框1") << 2 << U("12.35%") << true << false;
+    QTest::newRow("done") << U("超级列表框1") << 2 << U("下载结束") << true << true;
+    QTest::newRow("waiting") << U("超级列表框1") << 2 << U("等待处理") << false << false;
+    QTest::newRow("failed") << U("超级列表框1") << 2 << U("下载失败") << false << false;
+    QTest::newRow("series done") << U("超级列表框2") << 6 << U("下载结束") << true << true;
+    QTest::newRow("series waiting") << U("超级列表框2") << 6 << U("等待操作") << false << false;
+  }
+
+  void progressColumnDrawsABar() {
+    QFETCH(QString, list);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(bool, leftFilled);
+    QFETCH(bool, rightFilled);
+    auto* table = window_->findChild<QTableWidget*>(list);
+    const ListControl role = list == U("超级列表框1") ? ListControl::Episodes : ListControl::SearchResults;
+    const int row = Form().AppendRow(role);
+    Form().SetCell(role, row, column, ToGbk(text));
+    QCOMPARE(Form().Cell(role, row, column), ToGbk(text));  // the text is as written
+    const QRect cell = table->visualItemRect(table->item(row, column));
+    const QImage picture = table->viewport()->grab().toImage();
+    const QColor base(192, 192, 192);
+    // Sampled above the text, 4 pixels in from either end of the cell.
+    const auto filled = [&](int x) {
+      return picture.pixelColor(QPoint(x, cell.top() + 3) * picture.devicePixelRatio()) != base;
+    };
+    QCOMPARE(filled(cell.left() + 4), leftFilled);
+    QCOMPARE(filled(cell.right() - 4), rightFilled);
   }
 
   void fonts_data() {

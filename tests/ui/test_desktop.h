@@ -17,12 +17,13 @@ struct AskedMessage {
   QString text;
   QString caption;
   bool withCancel;
+  MessageIcon icon;
 };
 
 class TestDesktop : public Desktop {
  public:
-  bool Message(QWidget*, const QString& text, const QString& caption, bool withCancel) override {
-    messages.push_back({text, caption, withCancel});
+  bool Message(QWidget*, const QString& text, const QString& caption, bool withCancel, MessageIcon icon) override {
+    messages.push_back({text, caption, withCancel, icon});
     return answerOk;
   }
   std::optional<QString> SaveFile(QWidget*, const SaveFileQuestion& question) override {
@@ -33,7 +34,10 @@ class TestDesktop : public Desktop {
     folderTitles.push_back(title);
     return folderAnswer;
   }
-  void Open(const QUrl& url) override { opened.push_back(url); }
+  bool Open(const QUrl& url) override {
+    opened.push_back(url);
+    return canOpen;
+  }
 
   // Written and read on the GUI thread only (the window calls the desktop there).
   std::vector<AskedMessage> messages;
@@ -42,6 +46,7 @@ class TestDesktop : public Desktop {
   std::vector<QUrl> opened;
 
   bool answerOk = true;
+  bool canOpen = true;  // false: as a desktop where nothing opens folders or pages
   std::optional<QString> saveAnswer;
   std::optional<QString> folderAnswer;
 };
