@@ -2,6 +2,8 @@
 // fill the lists and labels, write files, and give the buttons back when they end.
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -68,15 +70,40 @@ class RunTest : public QObject {
     QCOMPARE(window_->Form().CourseTitle, Utf8ToGbk("数据结构与算法分析"));
   }
 
-  void rangeOptionReadsFromTheBoxes() {
-    Find<QCheckBox>("选择框1")->setChecked(true);
-    QTest::keyClicks(Find<QLineEdit>("编辑框2"), QStringLiteral("2"));
-    QTest::keyClicks(Find<QLineEdit>("编辑框4"), QStringLiteral("3"));
-    Click("按钮7");
+  void rangeOptionTickedByAClickOnItsPlace() {
+    // Clicks go to the window at the control's place, so whatever lies on top there takes them.
+    ClickAtPlace("选择框1");
+    QVERIFY(Find<QCheckBox>("选择框1")->isChecked());
+    ClickAtPlace("编辑框2");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    ClickAtPlace("编辑框4");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QCOMPARE(Find<QLineEdit>("编辑框2")->text(), QStringLiteral("2"));
+    QCOMPARE(Find<QLineEdit>("编辑框4")->text(), QStringLiteral("3"));
+    ClickAtPlace("按钮7");
+    QVERIFY(window_->IsRunning());
     WaitForRunEnd();
     auto* list = Find<QTableWidget>("超级列表框1");
     QCOMPARE(list->rowCount(), 2);
     QCOMPARE(list->item(0, 0)->text(), U("第2讲 线性表"));
+    QCOMPARE(list->item(1, 0)->text(), U("第3讲 栈与队列"));
+  }
+
+  void whereNothingOpensTheUserIsToldWhere() {
+    const std::filesystem::path save = ReadSeriesIntoSaveFolder();
+    desktop_->canOpen = false;
+    Click("按钮3");
+    WaitForRunEnd();
+    // The closing message, then where the files are.
+    QCOMPARE(desktop_->messages.size(), size_t{2});
+    QVERIFY(desktop_->messages[0].text.startsWith(U("视频全部下载完毕")));
+    const QString course = QString::fromStdString((save / U("数据结构与算法分析").toStdString()).string());
+    QVERIFY2(desktop_->messages[1].text.contains(course), qPrintable(desktop_->messages[1].text));
+    QCOMPARE(desktop_->messages[1].caption, U("提示"));
+
+    Click("按钮10");
+    QCOMPARE(desktop_->messages.size(), size_t{3});
+    QVERIFY(desktop_->messages[2].text.contains(QStringLiteral("http://feedback.example/board")));
   }
 
   void downloadAllFillsProgressAndWritesFiles() {
@@ -355,6 +382,13 @@ class RunTest : public QObject {
   }
 
   void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+
+  // A click on the window at the centre of the control's place, as a person's click arrives.
+  void ClickAtPlace(const char* name) {
+    QWidget* control = Find<QWidget>(name);
+    const QPoint at = control->mapTo(window_.get(), control->rect().center());
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, at);
+  }
 
   void WaitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!window_->IsRunning(), kRunBoundMs); }
 

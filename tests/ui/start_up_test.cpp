@@ -21,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "test_desktop.h"
 #include "ui/fade.h"
+#include "ui/pictures.h"
 #include "ui/skin.h"
 #include "ui/start_up.h"
 #include "ui/update_window.h"
@@ -185,6 +186,7 @@ class StartUpTest : public QObject {
                U("本次更新为关键性更新，不可跳过必须下载新版本使用！点击确定后软件将关闭！"));
       QCOMPARE(desktop_->messages[0].caption, U("提示"));
       QVERIFY(desktop_->messages[0].withCancel);
+      QCOMPARE(desktop_->messages[0].icon, MessageIcon::Question);
       QVERIFY(!skip->isEnabled());
       QVERIFY(notice->isVisible());
       // Only the download is left: it opens the page and ends the start.
@@ -195,6 +197,51 @@ class StartUpTest : public QObject {
     QCOMPARE(desktop_->opened.size(), size_t{1});
     QCOMPARE(desktop_->opened[0].toString(), QStringLiteral("http://%1/update/lecdl-191.html").arg(
                                                  QString::fromStdString(server_->HostPort())));
+  }
+
+  void noticeKeys_data() {
+    QTest::addColumn<bool>("mandatory");
+    QTest::addColumn<int>("key");
+    QTest::newRow("optional, Return") << false << int(Qt::Key_Return);
+    QTest::newRow("optional, Enter") << false << int(Qt::Key_Enter);
+    QTest::newRow("optional, Escape") << false << int(Qt::Key_Escape);
+    QTest::newRow("mandatory, Return") << true << int(Qt::Key_Return);
+    QTest::newRow("mandatory, Escape") << true << int(Qt::Key_Escape);
+  }
+
+  void noticeKeys() {
+    // No picture button is a default button: Return neither downloads nor ends the program.
+    QFETCH(bool, mandatory);
+    QFETCH(int, key);
+    Serve("191", mandatory);
+    WhenNoticeReady([this, mandatory, key](QWidget* notice) {
+      for (auto* button : notice->findChildren<QPushButton*>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+      }
+      QTest::keyClick(Find<QPushButton>(notice, "立即下载最新版"), Qt::Key(key));
+      if (!mandatory) return;  // as the skip button: the notice fades out and start-up goes on
+      // A mandatory notice stays, asks nothing, and is left by a button only.
+      QVERIFY(notice->isVisible());
+      QVERIFY(Find<QPushButton>(notice, "图形按钮1")->isEnabled());
+      QVERIFY(desktop_->messages.empty());
+      Find<QPushButton>(notice, "图形按钮1")->click();
+    });
+    QCOMPARE(Start(), !mandatory);
+    QVERIFY(noticeHandled_);
+    QVERIFY(desktop_->opened.empty());
+    QCOMPARE(desktop_->messages.size(), size_t{mandatory ? 1u : 0u});
+  }
+
+  void noticeBackgroundKeepsItsHeading() {
+    const QImage face = UpdateBackground().toImage();
+    // Below the heading band the face stays white, and the heading is white text on the band.
+    QCOMPARE(face.pixelColor(300, 120), QColor(Qt::white));
+    int white = 0;
+    for (int x = 48; x < 160; ++x) {
+      for (int y = 10; y < 42; ++y) white += face.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+    }
+    QVERIFY2(white > 20, qPrintable(QString::number(white)));
   }
 
   void mandatoryUpdateOkEnds() {
