@@ -44,7 +44,7 @@ std::optional<std::optional<RangeOption>> RangeFrom(const std::string& text, std
   if (text.empty()) return std::optional<RangeOption>();
   auto range = ParseRange(text);
   if (!range) {
-    err << "--range takes A-B, two positions such as 3-5\n";
+    err << kRangeForms << '\n';
     return std::nullopt;
   }
   return range;
@@ -58,12 +58,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   std::string configPath;
   app.add_option("--config", configPath, "Settings file to use instead of ini.ini beside the program");
   app.require_subcommand(1);
+  app.fallthrough();  // --config is taken after the command too
 
   std::string url;
   std::string rangeText;
   std::string directory;
+  bool json = false;
   auto* list = app.add_subcommand("list", "Read a series: one line per episode, title <TAB> video address");
-  list->add_option("URL", url, "Address of the series page")->required();
+  list->add_option("URL", url, "Address or id of the series")->required();
+  list->add_flag("--json", json, "JSON Lines: {\"index\", \"title\", \"address\"} per episode");
   list->add_option("--range", rangeText, "Only the episodes at positions A to B (as \"区段获取\")");
   int jobs = kDefaultFetchJobs;
   list->add_option("--jobs", jobs, "Episodes resolved at the same time (1: one after another)")
@@ -74,12 +77,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   std::string field = "title";
   auto* search = app.add_subcommand("search", "Search the site: series id <TAB> course <TAB> teacher <TAB> school");
   search->add_option("KEYWORD", keyword, "Keyword to search for")->required();
+  search->add_flag("--json", json, "JSON Lines: {\"id\", \"course\", \"teacher\", \"school\"} per series");
   search->add_option("--field", field, "Field to search: all, title, teacher, school, caption")
       ->check(CLI::IsMember({"all", "title", "teacher", "school", "caption"}));
 
   std::vector<int> only;
   auto* download = app.add_subcommand("download", "Read a series and download its episodes into DIR/<course>/");
-  download->add_option("URL", url, "Address of the series page")->required();
+  download->add_option("URL", url, "Address or id of the series")->required();
   download->add_option("--range", rangeText, "Only the episodes at positions A to B");
   download->add_option("--only", only, "Only these rows (1-based), as ticking them")->delimiter(',');
   download->add_option("-o", directory, "Save directory (default: the saved one)");
@@ -93,7 +97,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   bool titles = false;
   bool addresses = false;
   auto* exportList = app.add_subcommand("export", "Read a series and write its title list or address list");
-  exportList->add_option("URL", url, "Address of the series page")->required();
+  exportList->add_option("URL", url, "Address or id of the series")->required();
   auto* titlesFlag = exportList->add_flag("--titles", titles, "Write title----address lines");
   auto* addressesFlag = exportList->add_flag("--addresses", addresses, "Write the addresses only");
   titlesFlag->excludes(addressesFlag);
@@ -122,6 +126,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return code == 0 ? kExitOk : kExitBadInput;
   }
 
+  std::error_code missing;
+  if (!configPath.empty() && !std::filesystem::exists(configPath, missing)) {
+    err << "--config: no such file: " << configPath << '\n';
+    return kExitBadInput;
+  }
   const IniFile settings = IniFile::Load(configPath.empty() ? DefaultSettingsPath() : std::filesystem::path(configPath));
   const Hosts hosts = ReadHosts(settings);
   const auto range = RangeFrom(rangeText, err);
@@ -135,8 +144,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                isatty(STDERR_FILENO) == 1,
                                &interruptToken,
                                connections > 0 ? connections : ReadConnections(settings)};
-  if (list->parsed()) return ListCommand(context, url, *range, jobs);
-  if (search->parsed()) return SearchCommand(context, keyword, field);
+  if (list->parsed()) return ListCommand(context, url, *range, jobs, json);
+  if (search->parsed()) return SearchCommand(context, keyword, field, json);
   if (download->parsed()) return DownloadCommand(context, url, *range, only, directory);
   if (batch->parsed()) return BatchCommand(context, seriesIds, directory);
   if (exportList->parsed()) return ExportCommand(context, url, addresses, file, *range);

@@ -3,9 +3,11 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/records.h"
 #include "cli/terminal_form.h"
 #include "scrape/search.h"
 #include "scrape/series_reader.h"
+#include "scrape/site_pages.h"
 #include "text/encoding.h"
 
 namespace lecdl {
@@ -26,16 +28,28 @@ std::optional<Radio> FieldRadio(const std::string& field) {
 }  // namespace
 
 std::optional<RangeOption> ParseRange(const std::string& text) {
+  // The range boxes hold at most this: "to the end" is a last position no series reaches.
+  static const std::string kEnd = "999999999";
   const auto dash = text.find('-');
   if (dash == std::string::npos) return std::nullopt;
-  RangeOption range{text.substr(0, dash), text.substr(dash + 1)};
+  const std::string first = text.substr(0, dash);
+  const std::string last = text.substr(dash + 1);
+  if (first.empty() && last.empty()) return std::nullopt;
+  const RangeOption range{first.empty() ? std::string(1, '1') : first, last.empty() ? kEnd : last};
   if (!AllDigits(range.first) || !AllDigits(range.last)) return std::nullopt;
+  if (range.first.size() > kEnd.size() || range.last.size() > kEnd.size()) return std::nullopt;
+  if (std::stol(range.first) < 1 || std::stol(range.last) < std::stol(range.first)) return std::nullopt;
   return range;
 }
 
+std::string SeriesAddressArgument(const std::string& utf8Argument, const Hosts& hosts) {
+  const bool id = !utf8Argument.empty() && AllDigits(utf8Argument);
+  return id ? SeriesAddressOf(utf8Argument, hosts) : Utf8ToGbk(utf8Argument);
+}
+
 int ListCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
-                int jobs) {
-  const std::string address = Utf8ToGbk(url);
+                int jobs, bool json) {
+  const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
     context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
     return kExitBadInput;
@@ -48,14 +62,20 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
     form.SetText(TextBox::RangeLast, range->last);
   }
   const RunOutcome outcome = ReadSeries(form, context.hosts, jobs);
-  for (const MemoryRow& row : form.Rows(ListControl::Episodes)) {
-    context.out << GbkToUtf8(row.cells[0]) << '\t' << GbkToUtf8(row.cells[1]) << '\n';
+  const auto& rows = form.Rows(ListControl::Episodes);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const MemoryRow& row = rows[r];
+    const int position = r < outcome.items.size() ? outcome.items[r].position : static_cast<int>(r) + 1;
+    context.out << RecordLine({{"index", std::to_string(position), true, true},
+                               {"title", GbkToUtf8(row.cells[0])},
+                               {"address", GbkToUtf8(row.cells[1])}},
+                              json);
   }
   ReportOutcome(outcome, context.err);
   return ExitStatus(outcome);
 }
 
-int SearchCommand(const CommandContext& context, const std::string& keyword, const std::string& field) {
+int SearchCommand(const CommandContext& context, const std::string& keyword, const std::string& field, bool json) {
   if (keyword.empty()) {
     context.err << "请输入关键字！\n";
     return kExitBadInput;
@@ -70,8 +90,11 @@ int SearchCommand(const CommandContext& context, const std::string& keyword, con
   form.SetText(TextBox::Keyword, Utf8ToGbk(keyword));
   const RunOutcome outcome = SearchSite(form, context.hosts);
   for (const MemoryRow& row : form.Rows(ListControl::SearchResults)) {
-    context.out << GbkToUtf8(row.cells[kSeriesIdColumn]) << '\t' << GbkToUtf8(row.cells[kCourseName]) << '\t'
-                << GbkToUtf8(row.cells[kTeacher]) << '\t' << GbkToUtf8(row.cells[kSchool]) << '\n';
+    context.out << RecordLine({{"id", GbkToUtf8(row.cells[kSeriesIdColumn])},
+                               {"course", GbkToUtf8(row.cells[kCourseName])},
+                               {"teacher", GbkToUtf8(row.cells[kTeacher])},
+                               {"school", GbkToUtf8(row.cells[kSchool])}},
+                              json);
   }
   // Rows are search results, not items done: only failures are worth a line.
   if (!outcome.Succeeded()) ReportOutcome(outcome, context.err);

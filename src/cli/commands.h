@@ -29,13 +29,21 @@ struct RangeOption {
   std::string last;
 };
 
-// "A-B" split into the two range boxes; nullopt when it is not digits, "-", digits.
+// "A-B", "A-" (to the end) or "-B" (from the first) as the two range boxes; nullopt for anything
+// else, a position of 0, or A after B.
 std::optional<RangeOption> ParseRange(const std::string& text);
+// What a bad --range is told.
+inline constexpr const char* kRangeForms =
+    "--range takes A-B, A- (to the end) or -B (from the first), positions counted from 1";
 
-// `jobs`: episodes resolved at the same time (1: one after another).
+// The series address a command was given (GBK): a series address as typed, or the address of a
+// series id.
+std::string SeriesAddressArgument(const std::string& utf8Argument, const Hosts& hosts);
+
+// `jobs`: episodes resolved at the same time (1: one after another). `json`: JSON Lines records.
 int ListCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
-                int jobs);
+                int jobs, bool json);
 
-int SearchCommand(const CommandContext& context, const std::string& keyword, const std::string& field);
+int SearchCommand(const CommandContext& context, const std::string& keyword, const std::string& field, bool json);
 
 }  // namespace lecdl

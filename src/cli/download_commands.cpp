@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -28,7 +29,7 @@ namespace {
 // that is not a series address.
 RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, const std::string& url,
                           const std::optional<RangeOption>& range) {
-  const std::string address = Utf8ToGbk(url);
+  const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
     context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
     return RunOutcome::Ended(RunEnd::Refused);
@@ -100,13 +101,15 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // A series that could not be read at all has no rows: nothing to download.
   if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(read, context);
-  const int rows = form.RowCount(ListControl::Episodes);
+  // --only names positions in the series, as `list` prints them, whatever the range.
   for (const int n : only) {
-    if (n < 1 || n > rows) {
-      context.err << "--only: there is no row " << n << " (the series has " << rows << ")\n";
+    const auto row = std::find_if(read.items.begin(), read.items.end(),
+                                  [n](const ItemOutcome& item) { return item.position == n; });
+    if (row == read.items.end()) {
+      context.err << "--only: no episode at position " << n << " among those read\n";
       return kExitBadInput;
     }
-    form.CheckRow(ListControl::Episodes, n - 1, true);
+    form.CheckRow(ListControl::Episodes, static_cast<int>(row - read.items.begin()), true);
   }
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
   DownloadEngine engine;

@@ -116,7 +116,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     form.SetCell(ListControl::Episodes, row, kProgress, Utf8ToGbk("等待处理"));
     form.EpisodeFileNames.push_back(fileNames[static_cast<size_t>(i) - 1]);
     const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
-    outcome.Add(row + 1, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);
+    outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
     counter.CountOne();
     showTotal();
     ++rows;

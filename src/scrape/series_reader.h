@@ -24,8 +24,8 @@ std::string NotASeriesAddressMessage(const Hosts& hosts);
 // beside the reading. Up to `jobs` episodes are fetched at the same time; rows, labels and skips
 // come in page order as with 1, only an edit of the range boxes during the run may take effect up
 // to `jobs` links later.
-// The outcome has one item per row: failed (with the cause) when its address page could not be
-// read or names no video. A series page that cannot be read fails the run with no rows; one cut
+// The outcome has one item per row, in row order, its position the link's place on the series
+// page: failed (with the cause) when its address page could not be read or names no video. A series page that cannot be read fails the run with no rows; one cut
 // short by a bound is used as far as it came and fails the run too.
 RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs);
 

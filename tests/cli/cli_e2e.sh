@@ -58,6 +58,34 @@ run search ""
 check "search empty keyword: exit 2" test "$status" -eq 2
 check "search empty keyword: message" grep -q "请输入关键字！" "$work/err"
 
+# A series id stands for its address; ranges to the end and from the first; odd ranges refused.
+run list 400050557 --range 5-
+check "list by id, range to the end: exit 0" test "$status" -eq 0
+check "list by id, range to the end: episodes 5 and 6" test "$(cut -f1 "$work/out" | tr '\n' ' ')" = "第5讲 图 第6讲 排序 "
+run list 400050557 --range -2
+check "list, range from the first: two episodes" test "$(wc -l <"$work/out")" -eq 2
+for bad in - 5-3 0-2 3 x-y; do
+  run list 400050557 --range "$bad"
+  check "list --range $bad: exit 2, the forms said, nothing listed" \
+    bash -c "[ $status -eq 2 ] && grep -q 'A- (to the end)' '$work/err' && [ ! -s '$work/out' ]"
+done
+
+# JSON Lines, and fields that stay one record per line whatever the titles hold.
+run list 400050557 --range 2-3 --json
+check "list --json: positions in the series" \
+  test "$(head -1 "$work/out")" = "{\"index\":2,\"title\":\"第2讲 线性表\",\"address\":\"http://$host/v/400050557_2.flv\"}"
+run list 400045678
+check "list of unsafe titles: one line per episode" grep -q "视频地址获取完毕！共有$(wc -l <"$work/out")个" "$work/err"
+check "list of unsafe titles: two fields a line" bash -c "awk -F'\t' 'NF != 2 { bad = 1 } END { exit bad }' '$work/out'"
+run search 王 --field teacher --json
+check "search --json: an object a line" bash -c "grep -vc '^{\"id\":\"[0-9]*\",\"course\":' '$work/out' | grep -qx 0"
+
+# --config is an option of every command, and a named file must exist.
+"$bin/lecdl" list 400050557 --range 1-1 --config "$work/ini.ini" >"$work/out" 2>"$work/err"
+check "--config after the command" test "$(wc -l <"$work/out")" -eq 1
+run list 400050557 --config "$work/missing.ini"
+check "--config of a missing file: exit 2" test "$status" -eq 2
+
 run search x --field nonsense
 check "search bad field: exit 2" test "$status" -eq 2
 
@@ -73,6 +101,11 @@ check "download: states on stderr" grep -q "^下载结束 魏晋南北朝$" "$wo
 
 run download "http://$host/serie_400004700.shtml" --only 9 -o "$save"
 check "download --only beyond the list: exit 2" test "$status" -eq 2
+
+# --only counts positions in the series, whatever the range.
+run download 400004700 --range 2-4 --only 3 -o "$work/only"
+check "download --range 2-4 --only 3: the third episode" test -f "$work/only/中国古代史专题/魏晋南北朝.flv"
+check "download --range 2-4 --only 3: no other" test "$(find "$work/only" -name "*.flv" | wc -l)" -eq 1
 
 run download "http://$host/serie_400004700.shtml"
 check "download without a folder: exit 2" test "$status" -eq 2
