@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# rerun.sh - what running `lecdl download` again over a finished series costs, against listing
+# the same series, with every answer of the demo site delayed LATENCY_MS (default 30 ms).
+#
+# Downloads series 400012000 (200 episodes) once into a scratch folder, then, round-robin for
+# RUNS rounds (default 5): `lecdl list ID` and `lecdl download ID -o DIR` again over the finished
+# folder. Prints the median wall seconds of each, their difference, and the target beside them:
+#   Re-running a finished 200-episode series at 30 ms latency takes under 2 s, and every episode
+#   is reported already complete.
+#
+# Needs (installs nothing): bc. Usage: bash bench/rerun.sh (from the repository root;
+# build first: cmake --build build --target lecdl lecdl-demo-site)
+# Environment (all optional): BIN=build/bin, RUNS=5, LATENCY_MS=30
+set -euo pipefail
+BIN=${BIN:-build/bin}
+RUNS=${RUNS:-5}
+LATENCY_MS=${LATENCY_MS:-30}
+SERIES=400012000
+work=$(mktemp -d)
+site_pid=""
+cleanup() {
+  [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$BIN/lecdl-demo-site" --port 0 --latency-ms "$LATENCY_MS" >"$work/site.out" 2>&1 &
+site_pid=$!
+for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
+host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
+[ -n "$host" ] || { echo "demo site did not start"; exit 1; }
+printf '[HOSTS]\nsite=%s\nvideo=%s\nstats=%s\nstatus=%s\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+lecdl() { "$BIN/lecdl" --config "$work/ini.ini" "$@"; }
+
+echo "first download of series $SERIES (not timed)"
+lecdl download "$SERIES" -o "$work/save" >/dev/null 2>"$work/first.err" || { tail -5 "$work/first.err"; exit 1; }
+
+seconds() {  # seconds COMMAND...: wall seconds of one run, its stderr kept in $work/last.err
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>"$work/last.err"
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+median() { sort -n | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f", m }'; }
+
+: >"$work/list.s"
+: >"$work/rerun.s"
+for round in $(seq "$RUNS"); do
+  echo "[$(date +%T)] round $round of $RUNS"
+  seconds lecdl list "$SERIES" >>"$work/list.s"
+  seconds lecdl download "$SERIES" -o "$work/save" >>"$work/rerun.s"
+  grep -q "^200 already complete$" "$work/last.err" || { echo "the re-run fetched something:"; tail -3 "$work/last.err"; exit 1; }
+done
+
+list=$(median <"$work/list.s")
+rerun=$(median <"$work/rerun.s")
+echo
+echo "rerun: series $SERIES, 200 finished episodes, every answer delayed $LATENCY_MS ms; median of $RUNS rounds"
+printf '%-44s %8s\n' run "wall s"
+printf '%-44s %8s\n' "lecdl list ID" "$list"
+printf '%-44s %8s\n' "lecdl download ID -o DIR (all complete)" "$rerun"
+printf 'the re-run costs %.3f s more than the listing; every round: 200 already complete\n' "$(echo "$rerun - $list" | bc -l)"
+verdict=$(echo "$rerun < 2" | bc -l)
+echo "target: re-running a finished 200-episode series at 30 ms latency takes under 2 s -> $([ "$verdict" = 1 ] && echo met || echo NOT met)"
