@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/terminal_form.h"
 #include "download/batch_download.h"
+#include "download/control_file.h"
 #include "download/download_engine.h"
 #include "download/episode_task.h"
 #include "download/list_export.h"
@@ -161,7 +162,24 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
   return Finish(outcome, context);
 }
 
+namespace {
+
+// A file at `file` that no download of `address` left there: neither marked incomplete by its
+// control file nor marked as fetched from it.
+bool SomeoneElsesFile(const std::filesystem::path& file, const std::string& address) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return false;
+  const auto part = ReadPartRecord(PartPathFor(file));
+  return !(part && part->url == address) && ReadOrigin(file) != address;
+}
+
+}  // namespace
+
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
+  if (SomeoneElsesFile(file, address)) {
+    context.err << file << " exists and is no download of " << address << "; it is not replaced\n";
+    return kExitIncomplete;
+  }
   TerminalForm form(context.err, context.interactive, context.cancel);
   DownloadEngine engine;
   TaskParam param = SettingsFor(context).task;

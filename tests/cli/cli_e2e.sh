@@ -132,6 +132,13 @@ check "get: exit 0" test "$status" -eq 0
 curl -s "http://$host/v/400004700_2.flv" -o "$work/expected2.flv"
 check "get: byte-exact" cmp -s "$work/expected2.flv" "$work/one.flv"
 
+echo "my notes" >"$work/mine.txt"
+run get "http://$host/v/400004700_2.flv" -o "$work/mine.txt"
+check "get onto a file of the user's: exit 1, kept, said" \
+  bash -c "[ $status -eq 1 ] && [ \"\$(cat '$work/mine.txt')\" = 'my notes' ] && grep -q 'not replaced' '$work/err'"
+run get "http://$host/v/400004700_2.flv" -o "$work/one.flv"
+check "get again onto its own complete file: exit 0" test "$status" -eq 0
+
 run get "http://$host/v/gone/none.flv" -o "$work/none.flv"
 check "get a missing file: exit 1" test "$status" -eq 1
 
