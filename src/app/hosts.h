@@ -22,7 +22,8 @@ struct Hosts {
 // The hosts of the settings; a missing or empty key keeps its default.
 Hosts ReadHosts(const IniFile& settings);
 
-// ini.ini beside the running executable.
+// ini.ini beside the running executable: the portable settings place (see settings_place.h for
+// the file a program actually reads).
 std::filesystem::path DefaultSettingsPath();
 
 }  // namespace lecdl

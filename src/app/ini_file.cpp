@@ -1,7 +1,9 @@
 #include "app/ini_file.h"
 
 #include "app/file_io.h"
+#include "text/encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -54,9 +56,52 @@ bool IsKeyLine(std::string_view line, std::string_view key, std::string_view* va
 
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Strict UTF-8 (no overlong forms, surrogates or code points above U+10FFFF), so that GBK text,
+// whose Chinese characters pair bytes that UTF-8 never pairs, is seldom taken for it.
+bool IsUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      length = 2;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      length = 3;
+      if (byte == 0xE0) low = 0xA0;
+      if (byte == 0xED) high = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      length = 4;
+      if (byte == 0xF0) low = 0x90;
+      if (byte == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+IniEncoding EncodingOf(std::string_view content) {
+  if (content.starts_with(kUtf8Mark)) return IniEncoding::Utf8;
+  const bool ascii = std::all_of(content.begin(), content.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return !ascii && IsUtf8(content) ? IniEncoding::Utf8 : IniEncoding::Gbk;
+}
+
 }  // namespace
 
-IniFile::IniFile(std::string content) : content_(std::move(content)) {}
+IniFile::IniFile(std::string content) : content_(std::move(content)), encoding_(EncodingOf(content_)) {}
 
 namespace {
 
@@ -98,7 +143,8 @@ WriteResult IniFile::Save(const std::filesystem::path& path) const { return Rewr
 
 std::vector<IniFile::Line> IniFile::Lines() const {
   std::vector<Line> lines;
-  size_t begin = 0;
+  // A byte-order mark is no part of the first line (it would hide a section header).
+  size_t begin = content_.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
   while (begin < content_.size()) {
     size_t end = content_.find('\n', begin);
     if (end == std::string::npos) end = content_.size();
@@ -123,7 +169,10 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
       continue;
     }
     std::string_view value;
-    if (inSection && IsKeyLine(text, key, &value)) return std::string(value);
+    if (inSection && IsKeyLine(text, key, &value)) {
+      if (encoding_ == IniEncoding::Gbk) return std::string(value);
+      return WideToCodePage(CodePageToWide(value, CodePageUtf8), CodePageGb18030);
+    }
   }
   return std::nullopt;
 }
@@ -132,7 +181,10 @@ bool IniFile::SetValue(std::string_view section, std::string_view key, std::stri
   // A line break would end the entry early and start lines of its own (even new sections).
   if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
   const std::string newline = LineEnd();
-  const std::string entry = std::string(key) + "=" + std::string(value);
+  const std::string entry =
+      std::string(key) + "=" +
+      (encoding_ == IniEncoding::Gbk ? std::string(value)
+                                     : WideToCodePage(CodePageToWide(value, CodePageGb18030), CodePageUtf8));
   bool inSection = false;
   std::optional<size_t> insertAt;  // after the last non-blank line of the section
   for (const Line& line : Lines()) {

@@ -2,8 +2,13 @@
 
 // A settings file in INI form that is edited in place: writing one key leaves every other line,
 // comment and line end as it was. Section and key names compare ignoring ASCII letter case;
-// values are kept as raw bytes (GBK), from the first non-blank after "=" to the end of the line,
-// trailing blanks included.
+// values run from the first non-blank after "=" to the end of the line, trailing blanks included.
+//
+// The file may be GBK (as the original program writes it) or UTF-8 (as a Linux editor does). The
+// program's texts are GBK (GB18030 for characters outside GBK), so a UTF-8 file's values are
+// converted on the way in and out, and the file keeps the encoding it was read in. A file that is
+// valid UTF-8 and holds a byte above 0x7F (or starts with a UTF-8 byte-order mark) is UTF-8;
+// anything else, an empty or ASCII-only file included, is GBK.
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +19,8 @@
 #include "app/file_io.h"
 
 namespace lecdl {
+
+enum class IniEncoding { Gbk, Utf8 };
 
 class IniFile {
  public:
@@ -29,11 +36,15 @@ class IniFile {
   // the mode stay; the cause of a failure comes back.
   WriteResult Save(const std::filesystem::path& path) const;
 
+  // The value as GBK text, whatever the file's encoding.
   std::optional<std::string> Value(std::string_view section, std::string_view key) const;
-  // False, with nothing changed, when a name or the value holds CR or LF.
+  // `value` is GBK text; it is written in the file's encoding. False, with nothing changed, when a
+  // name or the value holds CR or LF.
   [[nodiscard]] bool SetValue(std::string_view section, std::string_view key, std::string_view value);
 
+  // The file's bytes, in its own encoding.
   const std::string& Content() const { return content_; }
+  IniEncoding Encoding() const { return encoding_; }
 
  private:
   struct Line {
@@ -44,6 +55,7 @@ class IniFile {
   std::string LineEnd() const;
 
   std::string content_;
+  IniEncoding encoding_ = IniEncoding::Gbk;
 };
 
 }  // namespace lecdl

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
 #include "app/connections.h"
 #include "app/hosts.h"
+#include "app/path_text.h"
+#include "app/settings_place.h"
+#include "text/encoding.h"
 
 namespace lecdl {
 namespace {
@@ -77,6 +83,115 @@ TEST(IniFile, SaveAndLoadRoundTrip) {
   EXPECT_EQ(IniFile::Load(path).Value("PZXM", "LJ"), "\xD6\xD0");
   EXPECT_FALSE(std::filesystem::exists(dir / "ini.ini.tmp"));
   EXPECT_FALSE(ini.Save(dir / "no-such-folder" / "ini.ini"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(IniFile, Utf8FileIsReadAsGbkTextAndWrittenBackAsUtf8) {
+  const std::string chinese = "/tmp/\xE4\xB8\xAD\xE6\x96\x87\xE7\x9B\xAE\xE5\xBD\x95";  // /tmp/中文目录, UTF-8
+  const std::string emoji = "/d/\xF0\x9F\x98\x80";                                    // outside GBK
+  struct Case {
+    const char* name;
+    std::string content;
+    IniEncoding encoding;
+    std::string nativeValue;  // LJ as a path
+  };
+  const Case cases[] = {
+      {"UTF-8 by hand", "# \xE6\x88\x91\n[PZXM]\nLJ=" + chinese + "\n", IniEncoding::Utf8, chinese},
+      {"UTF-8 outside GBK", "[PZXM]\r\nLJ=" + emoji + "\r\n", IniEncoding::Utf8, emoji},
+      {"byte-order mark before the section", "\xEF\xBB\xBF[PZXM]\nLJ=/a\n", IniEncoding::Utf8, "/a"},
+      {"GBK as the original writes it", "[PZXM]\r\nLJ=" + Utf8ToGbk(chinese) + "\r\n", IniEncoding::Gbk, chinese},
+      {"ASCII only", "[PZXM]\nLJ=/a\n", IniEncoding::Gbk, "/a"},
+      // Not strict UTF-8: an overlong "/" and a surrogate; read as GBK, byte for byte.
+      {"overlong form", "[PZXM]\nLJ=\xC0\xAF" "a\n", IniEncoding::Gbk, TextPath("\xC0\xAF" "a").string()},
+      {"surrogate", "[PZXM]\nLJ=\xED\xA0\x80\n", IniEncoding::Gbk, TextPath("\xED\xA0\x80").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IniFile ini(c.content);
+    EXPECT_EQ(ini.Encoding(), c.encoding);
+    ASSERT_TRUE(ini.Value("PZXM", "LJ"));
+    EXPECT_EQ(TextPath(*ini.Value("PZXM", "LJ")), std::filesystem::path(c.nativeValue));
+
+    // A folder stored through the program's GBK text lands in the file's own encoding, and only
+    // the LJ line changes.
+    const std::string folder = "/srv/\xE8\xAF\xBE\xF0\x9F\x98\x80";  // 课 and an emoji
+    ASSERT_TRUE(ini.SetValue("PZXM", "LJ", PathText(folder)));
+    const std::string written =
+        c.encoding == IniEncoding::Utf8 ? folder : WideToCodePage(CodePageToWide(folder), CodePageGb18030);
+    std::string expected = c.content;
+    const size_t at = expected.find("LJ=") + 3;
+    expected.replace(at, expected.find_first_of("\r\n", at) - at, written);
+    EXPECT_EQ(ini.Content(), expected);
+    const IniFile reread(ini.Content());
+    EXPECT_EQ(reread.Encoding(), c.encoding) << "the encoding it was read in";
+    EXPECT_EQ(TextPath(*reread.Value("PZXM", "LJ")), std::filesystem::path(folder));
+  }
+}
+
+// Sets environment variables for one scope and puts back what was there.
+class Environment {
+ public:
+  void Set(const char* name, const char* value) {
+    if (!saved_.contains(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) Set(name.c_str(), value ? value->c_str() : nullptr);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(SettingsPlace, UserFileFollowsXdgConfigHomeThenHome) {
+  struct Case {
+    const char* configHome;
+    const char* home;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/u", "/cfg/lecdl/ini.ini"},
+      {"relative/cfg", "/home/u", "/home/u/.config/lecdl/ini.ini"},  // a relative one is ignored
+      {"", "/home/u", "/home/u/.config/lecdl/ini.ini"},
+      {nullptr, "/home/u", "/home/u/.config/lecdl/ini.ini"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.configHome ? c.configHome : "(unset)");
+    Environment environment;
+    environment.Set("XDG_CONFIG_HOME", c.configHome);
+    environment.Set("HOME", c.home);
+    EXPECT_EQ(UserSettingsPath(), c.expected);
+  }
+}
+
+TEST(SettingsPlace, NamedFileThenPortableThenUser) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lecdl-place-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto portable = dir / "ini.ini";
+  const auto user = dir / "user" / "ini.ini";
+
+  EXPECT_EQ(PortableOrUserSettings(portable, user), user) << "no file beside the program";
+  EXPECT_EQ(PortableOrUserSettings(portable, ""), portable) << "no user place: beside the program, as before";
+  std::filesystem::create_symlink(dir / "elsewhere.ini", portable);
+  EXPECT_EQ(PortableOrUserSettings(portable, user), portable) << "a dangling symlink is still a portable choice";
+  std::filesystem::remove(portable);
+  std::ofstream(portable) << "[PZXM]\n";
+  EXPECT_EQ(PortableOrUserSettings(portable, user), portable);
+
+  std::string error;
+  EXPECT_EQ(ChooseSettingsPath(portable.string(), error), portable);
+  EXPECT_EQ(ChooseSettingsPath((dir / "missing.ini").string(), error), std::nullopt);
+  EXPECT_NE(error.find("missing.ini"), std::string::npos);
+  error.clear();
+  EXPECT_EQ(ChooseSettingsPath(std::string(), error), std::nullopt) << "an empty name names no file";
   std::filesystem::remove_all(dir);
 }
 
