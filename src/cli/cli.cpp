@@ -10,6 +10,7 @@
 #include "app/connections.h"
 #include "app/hosts.h"
 #include "app/ini_file.h"
+#include "app/settings_place.h"
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/download_commands.h"
@@ -56,7 +57,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App app{"lecdl: saves the lecture videos of a course series", "lecdl"};
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
   std::string configPath;
-  app.add_option("--config", configPath, "Settings file to use instead of ini.ini beside the program");
+  app.add_option("--config", configPath, "Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)");
   app.require_subcommand(1);
   app.fallthrough();  // --config is taken after the command too
 
@@ -126,12 +127,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return code == 0 ? kExitOk : kExitBadInput;
   }
 
-  std::error_code missing;
-  if (!configPath.empty() && !std::filesystem::exists(configPath, missing)) {
-    err << "--config: no such file: " << configPath << '\n';
+  std::string settingsError;
+  const auto settingsPath =
+      ChooseSettingsPath(configPath.empty() ? std::nullopt : std::optional<std::string>(configPath), settingsError);
+  if (!settingsPath) {
+    err << settingsError << '\n';
     return kExitBadInput;
   }
-  const IniFile settings = IniFile::Load(configPath.empty() ? DefaultSettingsPath() : std::filesystem::path(configPath));
+  const IniFile settings = IniFile::Load(*settingsPath);
   const Hosts hosts = ReadHosts(settings);
   const auto range = RangeFrom(rangeText, err);
   if (!range) return kExitBadInput;

@@ -2,44 +2,92 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/connections.h"
 #include "app/hosts.h"
 #include "app/ini_file.h"
+#include "app/settings_place.h"
 #include "app/version.h"
 #include "download/download_engine.h"
 #include "ui/start_up.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("lecdl-qt"));
-  QApplication::setApplicationVersion(QString::fromStdString(lecdl::VersionText()));
+namespace {
 
-  QCommandLineParser parser;
+const QCommandLineOption& ConfigOption() {
+  static const QCommandLineOption config(
+      QStringLiteral("config"),
+      QStringLiteral("Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)"),
+      QStringLiteral("FILE"));
+  return config;
+}
+
+// Parses the command line against `app`; --help, --version and a bad option print and end the
+// program here.
+void ParseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
+  QCoreApplication::setApplicationName(QStringLiteral("lecdl-qt"));
+  QCoreApplication::setApplicationVersion(QString::fromStdString(lecdl::VersionText()));
   parser.setApplicationDescription(QStringLiteral("lecdl-qt: saves the lecture videos of a course series"));
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption config(QStringLiteral("config"),
-                                  QStringLiteral("Settings file to use instead of ini.ini beside the program"),
-                                  QStringLiteral("FILE"));
-  parser.addOption(config);
+  parser.addOption(ConfigOption());
   parser.process(app);
+}
 
-  const std::filesystem::path settingsPath = parser.isSet(config)
-                                                 ? std::filesystem::path(parser.value(config).toStdString())
-                                                 : lecdl::DefaultSettingsPath();
-  const lecdl::IniFile settings = lecdl::IniFile::Load(settingsPath);
+// A command line that only asks for text: answered without a window, so without a display.
+bool OnlyPrints(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--config") == 0) {
+      ++i;  // its value is a file name, whatever it looks like
+      continue;
+    }
+    for (const char* flag : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+      if (std::strcmp(argv[i], flag) == 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (OnlyPrints(argc, argv)) {
+    // QApplication would load a platform plugin first and abort where no display exists.
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    ParseOrExit(parser, app);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QCommandLineParser parser;
+  ParseOrExit(parser, app);
+
+  std::string settingsError;
+  const auto settingsPath = lecdl::ChooseSettingsPath(
+      parser.isSet(ConfigOption()) ? std::optional<std::string>(parser.value(ConfigOption()).toStdString())
+                                   : std::nullopt,
+      settingsError);
+  if (!settingsPath) {
+    std::fprintf(stderr, "%s\n", settingsError.c_str());
+    return 2;
+  }
+  const lecdl::IniFile settings = lecdl::IniFile::Load(*settingsPath);
 
   // The one engine, for the program's life, created empty.
   auto engine = std::make_unique<lecdl::DownloadEngine>();
 
   lecdl::StartUpOptions options;
   options.window.hosts = lecdl::ReadHosts(settings);
-  options.window.settingsPath = settingsPath;
+  options.window.settingsPath = *settingsPath;
   options.window.download.task.connections = lecdl::ReadConnections(settings);
   std::error_code error;
   options.workDir = std::filesystem::current_path(error);
