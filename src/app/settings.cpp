@@ -2,7 +2,10 @@
 
 #include "app/ini_file.h"
 #include "app/path_text.h"
+#include "app/settings_place.h"
 #include "text/encoding.h"
+
+#include <system_error>
 
 namespace lecdl {
 
@@ -36,7 +39,15 @@ DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& set
   form.SetText(box, text);
 
   std::string cause;
-  std::optional<IniFile> ini = IniFile::LoadForUpdate(settingsPath, cause);
+  // The user's own settings file is made on the first stored folder, its folder with it; a
+  // portable or named file's folder is not ours to make.
+  if (!settingsPath.empty() && settingsPath == UserSettingsPath()) {
+    std::error_code error;
+    std::filesystem::create_directories(settingsPath.parent_path(), error);
+    if (error) cause = settingsPath.parent_path().string() + ": " + error.message();
+  }
+  std::optional<IniFile> ini;
+  if (cause.empty()) ini = IniFile::LoadForUpdate(settingsPath, cause);
   if (ini) {
     if (!ini->SetValue(kSection, key, text)) return {DirectoryChoice::Kind::LineBreak, {}};  // checked above
     cause = ini->Save(settingsPath).cause;

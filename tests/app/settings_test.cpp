@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <set>
 
 #include "app/ini_file.h"
 #include "app/memory_form.h"
 #include "app/path_text.h"
+#include "app/settings_place.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 
@@ -120,6 +123,48 @@ TEST(Settings, FolderOutsideGbkSurvivesBoxFileAndReload) {
   MemoryForm restarted;
   ReadSettings(restarted, path);
   EXPECT_EQ(TextPath(restarted.Text(TextBox::EpisodeDirectory)), std::filesystem::path(native));
+}
+
+TEST(Settings, HandEditedUtf8FileFillsTheBoxAndStaysUtf8) {
+  TempDir dir;
+  const auto path = dir / "ini.ini";
+  const std::string chinese = "/tmp/\xE4\xB8\xAD\xE6\x96\x87\xE7\x9B\xAE\xE5\xBD\x95";  // /tmp/中文目录
+  const std::string before = "# \xE6\x88\x91\xE7\x9A\x84\n[PZXM]\nLJ=" + chinese + "\nLJ1=/srv/\xE8\xAF\xBE\n";
+  WriteAll(path, before);
+  MemoryForm form;
+  ReadSettings(form, path);
+  EXPECT_EQ(form.Text(TextBox::EpisodeDirectory), Utf8ToGbk(chinese)) << "held as GBK text, as a GBK file's";
+  EXPECT_EQ(TextPath(form.Text(TextBox::SeriesDirectory)), std::filesystem::path("/srv/\xE8\xAF\xBE"));
+
+  const std::string chosen = "/data/\xE6\x96\xB0\xF0\x9F\x98\x80";  // 新 and an emoji
+  form.folderAnswer = chosen;
+  ASSERT_EQ(ChooseEpisodeDirectory(form, path).kind, DirectoryChoice::Kind::Stored);
+  std::string after = before;
+  after.replace(after.find(chinese), chinese.size(), chosen);
+  EXPECT_EQ(ReadAll(path), after) << "UTF-8 still, every other line as it was";
+}
+
+TEST(Settings, UserSettingsFileIsCreatedWithItsFolderOnFirstChoice) {
+  TempDir dir;
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  const auto path = UserSettingsPath();
+  ASSERT_EQ(path, dir / "config" / "lecdl" / "ini.ini");
+
+  MemoryForm form;
+  ReadSettings(form, path);
+  EXPECT_FALSE(std::filesystem::exists(dir / "config")) << "reading creates nothing";
+  form.folderAnswer = "/data";
+  EXPECT_EQ(ChooseSeriesDirectory(form, path).kind, DirectoryChoice::Kind::Stored);
+  EXPECT_EQ(ReadAll(path), "[PZXM]\r\nLJ1=/data\r\n");
+  EXPECT_TRUE(form.messages.empty());
+
+  if (saved) {
+    ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 // Runs `save` as an ordinary user: as root every permission check passes, and a folder that
