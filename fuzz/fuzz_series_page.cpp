@@ -1,5 +1,5 @@
-// The series page cuts over any page text: links are trimmed pieces of the page, ids and titles
-// are pieces of their link, the video address always has its host in front.
+// The series page cuts over any page text: links are trimmed (UTF-8) pieces of the page, ids and
+// titles are pieces of their link, the video address always has its host in front.
 
 #include <string>
 
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!Contains(CourseTitleOf(page), std::string_view("\0", 1)));
 
   for (const std::string& link : EpisodeLinksOf(page)) {
-    FUZZ_CHECK(!link.empty() && TrimSpaces(link) == link && Contains(page, link));
+    // The page is UTF-8 and its links are trimmed as UTF-8 (a GBK full-width space is no space there).
+    FUZZ_CHECK(!link.empty() && TrimSpaces(link, TextEncoding::Utf8) == link && Contains(page, link));
     const std::string decoded = UrlDecodeUtf8(link);
     const bool episode = IsEpisodeOf(decoded, seriesId);
     if (episode) FUZZ_CHECK(IsEpisodeOf(decoded, ""));
