@@ -5,21 +5,7 @@
 # Usage: settings_e2e.sh BIN_DIR
 set -uo pipefail
 bin=$1
-work=$(mktemp -d)
-site_pid=""
-cleanup() {
-  [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/check.sh"
-
-"$bin/lecdl-demo-site" --port 0 >"$work/site.out" 2>&1 &
-site_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
-host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
-[ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
+source "$(dirname "$0")/demo_site.sh"
 
 # A settings file that reaches the demo site, and one that reaches nothing (port 1 refuses).
 hosts() { printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$1" "$1" "$1" "$1"; }
