@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -127,11 +128,23 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
 
 FolderLock::FolderLock(const std::filesystem::path& folder) {
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A file system without locks still works for one process at a time.
-  if (fd_ >= 0) {
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  if (fd_ < 0) return;
+  // Others hold the lock only to rewrite the record; one that holds it longer is stuck (stopped
+  // with Ctrl-Z, say), and waiting on it for ever would hang this run too.
+  const auto giveUp = std::chrono::steady_clock::now() + kFolderLockWait;
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: one process at a time works
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      held_ = false;
+      return;
     }
+    std::this_thread::sleep_for(CancelToken::kPollInterval);
   }
+}
+
+std::string FolderLockedCause(const std::filesystem::path& folder) {
+  return "another program has held the folder " + folder.string() + " locked for " +
+         std::to_string(kFolderLockWait.count()) + " s; nothing is written";
 }
 
 FolderLock::~FolderLock() {

@@ -5,6 +5,7 @@
 // is never replaced, and a complete one is not fetched again, wherever the folder was copied to
 // (extended attributes do not survive every copy or file system; this plain file does).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -41,6 +42,9 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
 // `error` on failure.
 bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, std::string& error);
 
+// How long taking a folder's lock may wait for another process before giving up.
+inline constexpr std::chrono::seconds kFolderLockWait{10};
+
 // Holds the folder's lock (flock on the folder itself) while a record is read and rewritten, so
 // two processes saving into one folder do not lose each other's entries.
 class FolderLock {
@@ -50,9 +54,16 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  // False when another process kept the lock past kFolderLockWait: the record must not be touched.
+  bool Held() const { return held_; }
+
  private:
   int fd_ = -1;
+  bool held_ = true;
 };
+
+// The cause given when a folder's lock could not be taken.
+std::string FolderLockedCause(const std::filesystem::path& folder);
 
 // Holds a lock on one file (flock) for as long as a task works on it; a second process asking
 // for it waits until it is free. Created (empty) when missing.

@@ -55,6 +55,10 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
     std::error_code ignored;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ignored))) continue;
     FolderLock lock(folder);
+    if (!lock.Held()) {
+      error = FolderLockedCause(folder);
+      return std::nullopt;
+    }
     std::optional<FolderRecord> record = ReadFolderRecord(folder);
     if (!record || (!record->series.empty() && record->series != seriesId)) continue;
     if (record->series.empty()) {
@@ -78,6 +82,10 @@ std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder,
                                             const std::string& url, std::string_view gbkBaseName,
                                             std::string& error) {
   FolderLock lock(folder);
+  if (!lock.Held()) {
+    error = FolderLockedCause(folder);
+    return std::nullopt;
+  }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
     error = "the folder record " + (folder / kFolderRecordName).string() + " cannot be read; nothing is replaced";
@@ -106,6 +114,7 @@ std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder,
 bool IsRecordedComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url) {
   const std::filesystem::path folder = file.parent_path();
   FolderLock lock(folder);
+  if (!lock.Held()) return false;  // not known complete: the engine looks at the file itself
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   const RecordedFile* own = record ? record->FileOf(seriesId, url) : nullptr;
   return own != nullptr && own->name == file.filename().string() && own->size >= 0 && FileSize(file) == own->size &&
@@ -116,6 +125,10 @@ bool RecordComplete(const std::filesystem::path& file, const std::string& series
                     std::int64_t size, std::string& error) {
   const std::filesystem::path folder = file.parent_path();
   FolderLock lock(folder);
+  if (!lock.Held()) {
+    error = FolderLockedCause(folder);
+    return false;
+  }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
     error = "the folder record " + (folder / kFolderRecordName).string() + " cannot be read";

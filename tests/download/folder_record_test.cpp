@@ -1,7 +1,12 @@
 #include "download/folder_record.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <functional>
 
@@ -218,6 +223,23 @@ TEST(ClaimEpisodeFile, CompleteOnlyAtTheRecordedSizeAndWithoutAControlFile) {
 }
 
 // Which course folder a series gets, with what already lies in the save folder.
+// A process that keeps the folder's lock (stopped while it rewrote the record) neither hangs
+// this one nor lets it write: the claim gives up after its bound with the cause, touching nothing.
+TEST(ClaimEpisodeFile, AFolderLockedForTooLongIsLeftAlone) {
+  test::TempDir dir;
+  const int held = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::string error;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kFolderLockWait + std::chrono::seconds(5));
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
+  ::close(held);
+  EXPECT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error)) << error;
+}
+
 TEST(ClaimCourseFolder, AFolderOfAnotherSeriesIsNeverShared) {
   const std::string title = Utf8ToGbk("有机化学导论");
   const auto record = [](const char* series) {
