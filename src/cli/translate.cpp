@@ -1,0 +1,7 @@
+#include "cli/translate.h"
+
+namespace lecdl {
+
+std::string Tr(const char* english) { return english; }
+
+}  // namespace lecdl
