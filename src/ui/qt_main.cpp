@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCommandLineParser parser;
   ParseOrExit(parser, app);
+  // The icon is the installed one of the icon theme (an SVG, so Qt's SVG plugin reads it); where
+  // either is missing the windows keep the platform's default.
+  QGuiApplication::setDesktopFileName(QStringLiteral("lecdl-qt"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lecdl")));
 
   std::string settingsError;
   const auto settingsPath = lecdl::ChooseSettingsPath(

@@ -1,0 +1,69 @@
+# bash completion for lecdl. Self-contained: it needs nothing from the bash-completion package.
+
+_lecdl() {
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local prev=
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local commands="list download search batch export get"
+  local common="--config -q --quiet -v --verbose --limit-rate --retries --timeout --proxy -h --help"
+  COMPREPLY=()
+
+  # The command is the first word that names one, skipping the values of options that take one.
+  local command= i word
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    case $word in
+      --config | --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --field | --only | -o | --connections)
+        ((i++)) ;;
+      list | download | search | batch | export | get)
+        command=$word
+        break ;;
+    esac
+  done
+
+  case $prev in
+    --config)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return ;;
+    -o)
+      compopt -o filenames 2>/dev/null
+      if [[ $command == get ]]; then
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      else
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      fi
+      return ;;
+    --titles | --addresses)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return ;;
+    --field)
+      mapfile -t COMPREPLY < <(compgen -W "all title teacher school caption" -- "$cur")
+      return ;;
+    --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --only | --connections)
+      return ;;  # a value of the user's own
+  esac
+
+  local options
+  case $command in
+    "")
+      if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$common --version" -- "$cur")
+      else
+        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+      fi
+      return ;;
+    list) options="--range --jobs --json" ;;
+    download) options="--range --only -o --connections --number" ;;
+    search) options="--field --json" ;;
+    batch) options="-o --connections" ;;
+    export) options="--titles --addresses --range" ;;
+    get) options="-o --connections" ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options $common" -- "$cur")
+  fi
+}
+
+complete -F _lecdl lecdl

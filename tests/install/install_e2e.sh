@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a user gets there: the programs, the
+# man page (renders without a warning, names every command and option the program takes), the
+# shell completions (bash and fish complete every command and option; zsh parses) and the desktop
+# entry with its icon.
+# Usage: install_e2e.sh BUILD_DIR [CMAKE]
+set -euo pipefail
+build=$1
+cmake=${2:-cmake}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log"
+
+zsh_dir=$(sed -n 's/^LECDL_ZSH_COMPLETION_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+installed=(
+  bin/lecdl bin/lecdl-qt bin/lecdl-demo-site
+  share/man/man1/lecdl.1
+  share/bash-completion/completions/lecdl
+  "$zsh_dir/_lecdl"
+  share/fish/vendor_completions.d/lecdl.fish
+  share/applications/lecdl-qt.desktop
+  share/icons/hicolor/scalable/apps/lecdl.svg
+)
+for file in "${installed[@]}"; do
+  [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+for program in lecdl lecdl-qt lecdl-demo-site; do
+  [ -x "$prefix/bin/$program" ] || fail "not executable: bin/$program"
+done
+[ "$failures" -eq 0 ] || exit 1
+
+# The installed program runs on its own (nothing points back into the build folder).
+version=$(cd "$work" && "$prefix/bin/lecdl" --version) || fail "installed lecdl --version failed"
+[[ $version == *[0-9].[0-9]* ]] || fail "installed lecdl --version printed '$version'"
+
+# What the program itself accepts, read from its help in English: its commands, and for the
+# program and each command the options (short and long).
+export LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE=
+lecdl=$prefix/bin/lecdl
+options_of() { "$lecdl" "$@" --help | grep -E '^  +-' | awk '{print $1}' | tr ',' '\n' | grep -E '^-'; }
+mapfile -t commands < <("$lecdl" --help | grep -E '^  [a-z][a-z-]*  ' | awk '{print $1}')
+[ "${#commands[@]}" -ge 6 ] || fail "lecdl --help lists ${#commands[@]} commands"
+mapfile -t top_options < <(options_of)
+
+# The man page: no warning from groff or man, and every command and option of the program named
+# in it (read from the source, where no hyphenation can split a name).
+page=$prefix/share/man/man1/lecdl.1
+groff -k -Tutf8 -man -ww -z "$page" 2>"$work/groff.err" || fail "groff failed on lecdl.1"
+[ ! -s "$work/groff.err" ] || fail "groff warns on lecdl.1: $(cat "$work/groff.err")"
+MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed on lecdl.1"
+[ ! -s "$work/man.err" ] || fail "man -l warns on lecdl.1: $(cat "$work/man.err")"
+for section in NAME SYNOPSIS DESCRIPTION COMMANDS OPTIONS "EXIT STATUS" ENVIRONMENT FILES; do
+  grep -qx "$section" "$work/man.txt" || fail "lecdl.1 has no section $section"
+done
+sed 's/\\-/-/g; s/\\f[BIRP]//g; s/\\(..//g' "$page" >"$work/page.txt"
+# names NAME in FILE: NAME not inside a longer word or option.
+names() { grep -Eq -- "(^|[^[:alnum:]-])$2([^[:alnum:]-]|\$)" "$1"; }
+for command in "${commands[@]}"; do
+  names "$work/page.txt" "$command" || fail "lecdl.1 does not name the command $command"
+  while read -r option; do
+    names "$work/page.txt" "$option" || fail "lecdl.1 does not name $command's option $option"
+  done < <(options_of "$command")
+done
+for option in "${top_options[@]}"; do
+  names "$work/page.txt" "$option" || fail "lecdl.1 does not name the option $option"
+done
+
+# bash: the installed script loads in a plain bash and completes the commands, and for each
+# command every option it takes and every option of the program.
+bash_reply() {
+  bash --norc --noprofile -c '
+    source "$1" || exit 1
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    _lecdl
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/lecdl" lecdl "$@"
+}
+# fish: the same questions through fish's own completion engine.
+fish_reply() {
+  fish --no-config -c 'source $argv[1]; complete -C"$argv[2]"' \
+    "$prefix/share/fish/vendor_completions.d/lecdl.fish" "lecdl $*" | cut -f1
+}
+# offers SHELL EXPECTED... -- WORD...: the shell's completion of the line WORD... holds EXPECTED.
+offers() {
+  local shell=$1 expected=() reply
+  shift
+  while [ "$1" != -- ]; do expected+=("$1"); shift; done
+  shift
+  reply=$("${shell}_reply" "$@") || { fail "$shell completion of 'lecdl $*' failed"; return; }
+  for word in "${expected[@]}"; do
+    grep -qxF -- "$word" <<<"$reply" || fail "$shell completion of 'lecdl $*' lacks $word"
+  done
+}
+shells=(bash)
+if command -v fish >/dev/null; then shells+=(fish); else echo "fish not installed: its completion is not run"; fi
+for shell in "${shells[@]}"; do
+  offers "$shell" "${commands[@]}" -- ""
+  offers "$shell" "${top_options[@]}" -- -
+  for command in "${commands[@]}"; do
+    mapfile -t expected < <(options_of "$command"; printf '%s\n' "${top_options[@]}" | grep -vx -- --version)
+    offers "$shell" "${expected[@]}" -- "$command" x -
+  done
+  offers "$shell" all title teacher school caption -- search x --field ""
+done
+bash --norc --noprofile -c 'source "$1" && complete -p lecdl' _ \
+  "$prefix/share/bash-completion/completions/lecdl" >/dev/null || fail "bash does not register a completion for lecdl"
+
+# zsh: the completion function parses and names every command and option.
+zsh_file=$prefix/$zsh_dir/_lecdl
+if command -v zsh >/dev/null; then
+  zsh -n "$zsh_file" || fail "zsh cannot parse _lecdl"
+else
+  echo "zsh not installed: _lecdl is not parsed"
+fi
+head -1 "$zsh_file" | grep -qx '#compdef lecdl' || fail "_lecdl does not start with #compdef lecdl"
+for word in "${commands[@]}" "${top_options[@]}"; do
+  grep -qF -- "$word" "$zsh_file" || fail "_lecdl does not name $word"
+done
+for command in "${commands[@]}"; do
+  while read -r option; do
+    grep -qF -- "$option" "$zsh_file" || fail "_lecdl does not name $command's option $option"
+  done < <(options_of "$command")
+done
+
+# The desktop entry: valid, starting the installed window with the installed icon.
+entry=$prefix/share/applications/lecdl-qt.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects lecdl-qt.desktop"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ -x "$prefix/bin/${exec_line%% *}" ] || fail "the desktop entry starts '$exec_line', which is not installed"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" 2>/dev/null ||
+  fail "the desktop entry's icon '$icon' is not an installed SVG"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "install checks passed"
