@@ -5,9 +5,12 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
+# man-db, groff-base, desktop-file-utils, zsh and fish serve the install check: it renders the
+# man page, validates the desktop entry and runs the shell completions.
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates curl clang libclang-rt-dev \
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libcli11-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  qt6-base-dev fonts-wqy-microhei >/dev/null
+  qt6-base-dev fonts-wqy-microhei \
+  man-db groff-base desktop-file-utils zsh fish >/dev/null
 echo "dependencies installed"

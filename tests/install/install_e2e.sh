@@ -96,9 +96,7 @@ offers() {
     grep -qxF -- "$word" <<<"$reply" || fail "$shell completion of 'lecdl $*' lacks $word"
   done
 }
-shells=(bash)
-if command -v fish >/dev/null; then shells+=(fish); else echo "fish not installed: its completion is not run"; fi
-for shell in "${shells[@]}"; do
+for shell in bash fish; do
   offers "$shell" "${commands[@]}" -- ""
   offers "$shell" "${top_options[@]}" -- -
   for command in "${commands[@]}"; do
@@ -112,11 +110,7 @@ bash --norc --noprofile -c 'source "$1" && complete -p lecdl' _ \
 
 # zsh: the completion function parses and names every command and option.
 zsh_file=$prefix/$zsh_dir/_lecdl
-if command -v zsh >/dev/null; then
-  zsh -n "$zsh_file" || fail "zsh cannot parse _lecdl"
-else
-  echo "zsh not installed: _lecdl is not parsed"
-fi
+zsh -n "$zsh_file" || fail "zsh cannot parse _lecdl"
 head -1 "$zsh_file" | grep -qx '#compdef lecdl' || fail "_lecdl does not start with #compdef lecdl"
 for word in "${commands[@]}" "${top_options[@]}"; do
   grep -qF -- "$word" "$zsh_file" || fail "_lecdl does not name $word"

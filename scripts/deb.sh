@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the programs (no tests, no benchmarks) and packs them as a .deb in build-deb/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DLECDL_TESTS=OFF
+cmake --build build-deb -j"$(nproc)"
+(cd build-deb && cpack -G DEB)
+ls build-deb/*.deb
