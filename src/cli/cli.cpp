@@ -14,7 +14,7 @@
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/download_commands.h"
-#include "scrape/page_order.h"
+#include "ops/page_order.h"
 
 namespace lecdl {
 

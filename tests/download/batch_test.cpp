@@ -1,11 +1,11 @@
-#include "download/batch_download.h"
+#include "ops/batch_download.h"
 
 #include <gtest/gtest.h>
 
-#include "download/list_export.h"
-#include "download/series_details.h"
+#include "ops/list_export.h"
+#include "site/series_details.h"
 #include "download_fixture.h"
-#include "scrape/search.h"
+#include "ops/search.h"
 
 namespace lecdl {
 namespace {

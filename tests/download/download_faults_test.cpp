@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "download/runner.h"
+#include "ops/runner.h"
 #include "download_fixture.h"
 #include "faults.h"
 

@@ -1,8 +1,8 @@
-#include "download/runner.h"
+#include "ops/runner.h"
 
 #include <gtest/gtest.h>
 
-#include "app/safe_name.h"
+#include "ops/safe_name.h"
 #include "download_fixture.h"
 
 namespace lecdl {

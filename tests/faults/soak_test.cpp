@@ -11,8 +11,8 @@
 #include <string>
 
 #include "../download/download_fixture.h"
-#include "download/control_file.h"
-#include "download/runner.h"
+#include "engine/control_file.h"
+#include "ops/runner.h"
 #include "faults.h"
 
 namespace lecdl {

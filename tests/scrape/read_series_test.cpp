@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog.h"
-#include "scrape/series_reader.h"
+#include "ops/series_reader.h"
 #include "site_fixture.h"
 
 namespace lecdl {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "support/silent_server.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "site_server.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"
