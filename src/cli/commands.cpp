@@ -67,8 +67,8 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
     const MemoryRow& row = rows[r];
     const int position = r < outcome.items.size() ? outcome.items[r].position : static_cast<int>(r) + 1;
     context.out << RecordLine({{"index", std::to_string(position), true, true},
-                               {"title", GbkToUtf8(row.cells[0])},
-                               {"address", GbkToUtf8(row.cells[1])}},
+                               {"title", GbkToUtf8(row.cells[kEpisodeTitle])},
+                               {"address", GbkToUtf8(row.cells[kEpisodeAddress])}},
                               json);
   }
   ReportOutcome(outcome, context.err);

@@ -48,7 +48,7 @@ std::string AddressPageProblem(const FetchedPage& page) {
 // Downloads the episodes of one series into `folder`; false when the user cancelled.
 bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
                       int row, const std::string& page, const std::filesystem::path& folder, RunOutcome& series) {
-  const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, form.SeriesId);
+  const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, form.SeriesId());
   // File names are decided over the whole series, so two episodes with one title keep apart.
   std::vector<std::string> titles;
   for (const EpisodeLink& episode : episodes) titles.push_back(EpisodeTitleOf(episode.decoded));
@@ -68,7 +68,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     }
     form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("正在下载"));
     if (!form.Wait(0)) return false;
-    const EpisodeSource source{form.SeriesId, VideoAddressOf(addressPage.text, hosts.video), names[i]};
+    const EpisodeSource source{form.SeriesId(), VideoAddressOf(addressPage.text, hosts.video), names[i]};
     const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source, [&](const std::string& percent) {
       form.SetLabel(Label::SearchProgress, Utf8ToGbk("正在下载 ") + titles[i] + Utf8ToGbk("进度 ") + percent);
     });
@@ -91,9 +91,9 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
 // when every episode is complete.
 bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
                     const std::filesystem::path& saveFolder, int row, RunOutcome& series) {
-  form.SeriesId = form.Cell(ListControl::SearchResults, row, kSeriesIdColumn);
-  series.subject = GbkToUtf8(form.SeriesId);
-  const FetchedPage page = FetchPage(TrimSpaces(SeriesAddressOf(form.SeriesId, hosts.site)), nullptr, &form.RunCancel());
+  form.SetSeriesId(form.Cell(ListControl::SearchResults, row, kSeriesIdColumn));
+  series.subject = GbkToUtf8(form.SeriesId());
+  const FetchedPage page = FetchPage(TrimSpaces(SeriesAddressOf(form.SeriesId(), hosts.site)), nullptr, &form.RunCancel());
   if (page.end == FetchEnd::Cancelled || !form.Wait(0)) return false;
   const auto failed = [&](std::string why) {
     series.failure = std::move(why);
@@ -101,16 +101,16 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
     return true;
   };
   if (page.end == FetchEnd::Failed) return failed("the series page could not be read: " + page.cause);
-  form.CourseTitle = CourseTitleOf(page.text);
+  form.SetCourseTitle(CourseTitleOf(page.text));
   std::string error;
-  const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle, form.SeriesId, error);
+  const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle(), form.SeriesId(), error);
   if (!choice) return failed(error);
   if (!choice->note.empty()) series.notes.push_back(choice->note);
   const std::string folderText = PathText(choice->folder.string());
   // A row that names no course (one not found by a search) takes the course title of the page.
   const std::string courseName = form.Cell(ListControl::SearchResults, row, kCourseName);
   const std::string details =
-      SeriesDetailsText(page.text, form.SeriesId, courseName.empty() ? form.CourseTitle : courseName, hosts.site);
+      SeriesDetailsText(page.text, form.SeriesId(), courseName.empty() ? form.CourseTitle() : courseName, hosts.site);
   if (!WriteWholeFile(TextPath(folderText + "/" + Utf8ToGbk("简介.txt")), details).Ok()) {
     series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed, "cannot write the details file into " + choice->folder.string());
   }

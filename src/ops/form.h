@@ -52,6 +52,20 @@ enum class ListControl {
   SearchResults,  // 超级列表框2: 课程名称, 教师, 学校, 更新时间, 播放次数, 下载地址 (series id), 进度
 };
 
+// Columns of the episode list.
+enum EpisodeColumn { kEpisodeTitle = 0, kEpisodeAddress = 1, kEpisodeProgress = 2 };
+
+// Columns of the search result list.
+enum SearchColumn {
+  kCourseName = 0,
+  kTeacher = 1,
+  kSchool = 2,
+  kUpdateTime = 3,
+  kPlayCount = 4,
+  kSeriesIdColumn = 5,
+  kSearchProgress = 6,
+};
+
 enum class MessageButtons { Ok, OkCancel };
 
 // What an export asks of the save dialog (通用对话框1).
@@ -100,11 +114,20 @@ class FormPort {
   virtual CancelToken& RunCancel() = 0;
 
   // The series last read: its id and the course title that names the download folder.
-  std::string SeriesId;
-  std::string CourseTitle;
+  const std::string& SeriesId() const { return seriesId_; }
+  void SetSeriesId(std::string id) { seriesId_ = std::move(id); }
+  const std::string& CourseTitle() const { return courseTitle_; }
+  void SetCourseTitle(std::string title) { courseTitle_ = std::move(title); }
   // The rows' file names (safe, without extension), decided over the whole series page so that
   // an episode keeps its file whichever range or rows are read; parallel to the episode rows.
-  std::vector<std::string> EpisodeFileNames;
+  const std::vector<std::string>& EpisodeFileNames() const { return episodeFileNames_; }
+  void SetEpisodeFileNames(std::vector<std::string> names) { episodeFileNames_ = std::move(names); }
+  void AddEpisodeFileName(std::string name) { episodeFileNames_.push_back(std::move(name)); }
+
+ private:
+  std::string seriesId_;
+  std::string courseTitle_;
+  std::vector<std::string> episodeFileNames_;
 };
 
 }  // namespace lecdl

@@ -10,8 +10,6 @@ namespace lecdl {
 
 namespace {
 
-enum EpisodeColumn { kTitle = 0, kAddress = 1 };
-
 RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
   SaveDialogRequest request;
   request.title = Utf8ToGbk("请输入保存的文件名");
@@ -41,7 +39,7 @@ std::string TitleListText(FormPort& form) {
   std::string text;
   const int count = form.RowCount(ListControl::Episodes);
   for (int row = 0; row < count; ++row) {
-    text += form.Cell(ListControl::Episodes, row, kTitle) + "----" + form.Cell(ListControl::Episodes, row, kAddress) +
+    text += form.Cell(ListControl::Episodes, row, kEpisodeTitle) + "----" + form.Cell(ListControl::Episodes, row, kEpisodeAddress) +
             "\r\n";
   }
   return text;
@@ -50,7 +48,7 @@ std::string TitleListText(FormPort& form) {
 std::string AddressListText(FormPort& form) {
   std::string text;
   const int count = form.RowCount(ListControl::Episodes);
-  for (int row = 0; row < count; ++row) text += form.Cell(ListControl::Episodes, row, kAddress) + "\r\n";
+  for (int row = 0; row < count; ++row) text += form.Cell(ListControl::Episodes, row, kEpisodeAddress) + "\r\n";
   return text;
 }
 
@@ -60,7 +58,7 @@ RunOutcome ExportAddresses(FormPort& form) { return ExportText(form, AddressList
 void CopyAddress(FormPort& form) {
   const int row = form.CurrentRow(ListControl::Episodes);
   if (row < 0) return;  // no row selected: nothing to copy
-  if (!form.SetClipboard(form.Cell(ListControl::Episodes, row, kAddress))) return;
+  if (!form.SetClipboard(form.Cell(ListControl::Episodes, row, kEpisodeAddress))) return;
   form.ShowMessage(
       Utf8ToGbk("下载地址已经复制到剪贴板 Ctrl+V 使用，请用下载工具下载，下载完成后修改拓展名为 flv"),
       Utf8ToGbk("提示"), MessageButtons::Ok);

@@ -15,8 +15,6 @@ namespace lecdl {
 
 namespace {
 
-enum EpisodeColumn { kTitle = 0, kAddress = 1, kProgress = 2 };
-
 bool HasSaveDirectory(FormPort& form, TextBox box) {
   if (!form.Text(box).empty()) return true;
   form.ShowMessage(Utf8ToGbk("请先选择你要保存的目录"), Utf8ToGbk("信息："), MessageButtons::Ok);
@@ -28,9 +26,9 @@ bool HasSaveDirectory(FormPort& form, TextBox box) {
 // come from a series read.
 std::vector<std::string> RowFileNames(FormPort& form) {
   const int count = form.RowCount(ListControl::Episodes);
-  if (form.EpisodeFileNames.size() == static_cast<size_t>(count)) return form.EpisodeFileNames;
+  if (form.EpisodeFileNames().size() == static_cast<size_t>(count)) return form.EpisodeFileNames();
   std::vector<std::string> titles;
-  for (int row = 0; row < count; ++row) titles.push_back(form.Cell(ListControl::Episodes, row, kTitle));
+  for (int row = 0; row < count; ++row) titles.push_back(form.Cell(ListControl::Episodes, row, kEpisodeTitle));
   return DistinctSafeNames(titles);
 }
 
@@ -42,8 +40,8 @@ class RowRun {
         engine_(engine),
         settings_(settings),
         saveDirectory_(form.Text(TextBox::EpisodeDirectory)),
-        courseTitle_(form.CourseTitle),
-        seriesId_(form.SeriesId),
+        courseTitle_(form.CourseTitle()),
+        seriesId_(form.SeriesId()),
         names_(RowFileNames(form)) {}
 
   int RowCount() const { return static_cast<int>(names_.size()); }
@@ -51,15 +49,15 @@ class RowRun {
   // Downloads one row: "正在加载", progress texts, then "下载结束" when complete or "下载失败".
   // False when the run was cancelled.
   bool Row(int row) {
-    form_.SetCell(ListControl::Episodes, row, kProgress, Utf8ToGbk("正在加载"));
-    ItemOutcome& item = outcome_.Add(row + 1, form_.Cell(ListControl::Episodes, row, kTitle), ItemState::Done);
+    form_.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk("正在加载"));
+    ItemOutcome& item = outcome_.Add(row + 1, form_.Cell(ListControl::Episodes, row, kEpisodeTitle), ItemState::Done);
     const std::optional<std::filesystem::path> folder = Folder();
     EpisodeSaved saved{EpisodeResult::Failed, folderError_, {}};
     if (folder) {
-      const EpisodeSource source{seriesId_, form_.Cell(ListControl::Episodes, row, kAddress),
+      const EpisodeSource source{seriesId_, form_.Cell(ListControl::Episodes, row, kEpisodeAddress),
                                  names_[static_cast<size_t>(row)]};
       saved = SaveEpisode(form_, engine_, settings_, *folder, source, [&](const std::string& text) {
-        form_.SetCell(ListControl::Episodes, row, kProgress, text);
+        form_.SetCell(ListControl::Episodes, row, kEpisodeProgress, text);
       });
     }
     item.note = saved.note;
@@ -72,7 +70,7 @@ class RowRun {
     item.state = failed ? ItemState::Failed
                         : saved.result == EpisodeResult::AlreadyComplete ? ItemState::AlreadyComplete : ItemState::Done;
     item.cause = saved.cause;
-    form_.SetCell(ListControl::Episodes, row, kProgress, Utf8ToGbk(failed ? "下载失败" : "下载结束"));
+    form_.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk(failed ? "下载失败" : "下载结束"));
     return true;
   }
 

@@ -1,6 +1,7 @@
 #include "ops/save_directories.h"
 
 #include "app/ini_file.h"
+#include "app/settings_table.h"
 #include "os/path_text.h"
 #include "app/settings_place.h"
 #include "text/encoding.h"
@@ -11,22 +12,12 @@ namespace lecdl {
 
 namespace {
 
-constexpr const char* kSection = "PZXM";
-constexpr const char* kEpisodeKey = "LJ";
-constexpr const char* kSeriesKey = "LJ1";
-
-std::string ReadValue(const IniFile& ini, const char* key) {
-  std::string value = ini.Value(kSection, key).value_or("");
-  if (value.size() > kMaxSettingBytes) value.resize(kMaxSettingBytes);
-  return value;
-}
-
 void Tell(FormPort& form, const std::string& text) {
   form.ShowMessage(text, Utf8ToGbk("提示"), MessageButtons::Ok);
 }
 
 DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& settingsPath, TextBox box,
-                                const char* key) {
+                                const SettingKey& key) {
   static const std::string kTitle = Utf8ToGbk("选择要保存到的文件夹");
   const std::optional<std::string> folder = form.PickFolder(kTitle);
   // A picker closed without a folder keeps what the box had: the box is what downloads read.
@@ -49,7 +40,7 @@ DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& set
   std::optional<IniFile> ini;
   if (cause.empty()) ini = IniFile::LoadForUpdate(settingsPath, cause);
   if (ini) {
-    if (!ini->SetValue(kSection, key, text)) return {DirectoryChoice::Kind::LineBreak, {}};  // checked above
+    if (!ini->SetValue(key.section, key.key, text)) return {DirectoryChoice::Kind::LineBreak, {}};  // checked above
     cause = ini->Save(settingsPath).cause;
   }
   if (!cause.empty()) {
@@ -69,16 +60,16 @@ std::string SettingsNotSavedMessage(const std::string& cause) {
 
 void ReadSettings(FormPort& form, const std::filesystem::path& settingsPath) {
   const IniFile ini = IniFile::Load(settingsPath);
-  form.SetText(TextBox::EpisodeDirectory, ReadValue(ini, kEpisodeKey));
-  form.SetText(TextBox::SeriesDirectory, ReadValue(ini, kSeriesKey));
+  form.SetText(TextBox::EpisodeDirectory, ReadSetting(ini, kEpisodeDirectoryKey));
+  form.SetText(TextBox::SeriesDirectory, ReadSetting(ini, kSeriesDirectoryKey));
 }
 
 DirectoryChoice ChooseEpisodeDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
-  return ChooseDirectory(form, settingsPath, TextBox::EpisodeDirectory, kEpisodeKey);
+  return ChooseDirectory(form, settingsPath, TextBox::EpisodeDirectory, kEpisodeDirectoryKey);
 }
 
 DirectoryChoice ChooseSeriesDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
-  return ChooseDirectory(form, settingsPath, TextBox::SeriesDirectory, kSeriesKey);
+  return ChooseDirectory(form, settingsPath, TextBox::SeriesDirectory, kSeriesDirectoryKey);
 }
 
 }  // namespace lecdl

@@ -11,8 +11,6 @@
 
 namespace lecdl {
 
-// The longest value read, in bytes; a longer one is cut (a 10,240-byte buffer with its zero).
-inline constexpr size_t kMaxSettingBytes = 10'239;
 
 // Fills both boxes from the file; a missing file, section or key gives an empty box. Creates
 // nothing.

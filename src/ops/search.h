@@ -10,17 +10,6 @@
 
 namespace lecdl {
 
-// Columns of the search result list.
-enum SearchColumn {
-  kCourseName = 0,
-  kTeacher = 1,
-  kSchool = 2,
-  kUpdateTime = 3,
-  kPlayCount = 4,
-  kSeriesIdColumn = 5,
-  kSearchProgress = 6,
-};
-
 // The search type of a field: "all", "sw_title", "sw_teacher", "sw_school", "sw_caption".
 std::string SearchTypeOf(Radio field);
 

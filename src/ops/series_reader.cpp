@@ -10,8 +10,6 @@ namespace lecdl {
 
 namespace {
 
-enum EpisodeColumn { kTitle = 0, kAddress = 1, kProgress = 2 };
-
 // How long the end of a read waits for the counter's outstanding answers: with the stop of the
 // request still out, a silent counter adds at most 2 s to the read.
 constexpr std::chrono::milliseconds kCounterDrain{1800};
@@ -73,11 +71,11 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     return outcome;
   }
   form.ClearRows(ListControl::Episodes);
-  form.EpisodeFileNames.clear();
+  form.SetEpisodeFileNames({});
   int rows = 0;
-  form.SeriesId = SeriesIdOf(address);
+  form.SetSeriesId(SeriesIdOf(address));
   const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, &form.RunCancel());
-  form.CourseTitle = page.end == FetchEnd::Failed ? std::string() : CourseTitleOf(page.text);
+  form.SetCourseTitle(page.end == FetchEnd::Failed ? std::string() : CourseTitleOf(page.text));
   if (page.end == FetchEnd::Cancelled || !form.Wait(0)) {
     outcome.end = RunEnd::Cancelled;
     return outcome;
@@ -90,9 +88,9 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
   }
   if (page.end == FetchEnd::CutShort) outcome.failure = "the series page came only in part: " + page.cause;
 
-  const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle;
+  const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle();
   const TextList links = EpisodeLinksOf(page.text);
-  const std::vector<std::string> fileNames = FileNamesOfLinks(links, form.SeriesId);
+  const std::vector<std::string> fileNames = FileNamesOfLinks(links, form.SeriesId());
   UseCounter counter(hosts, jobs);
   const auto showTotal = [&] {
     if (auto total = counter.TakeTotal()) form.SetLabel(Label::UsageLine, UsageLineText(*total));
@@ -111,10 +109,10 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
   steps.use = [&](int, const int& i, Resolved& resolved) {
     const std::string title = EpisodeTitleOf(UrlDecodeUtf8(links[static_cast<size_t>(i) - 1]));
     const int row = form.AppendRow(ListControl::Episodes);
-    form.SetCell(ListControl::Episodes, row, kTitle, title);
-    form.SetCell(ListControl::Episodes, row, kAddress, resolved.videoAddress);
-    form.SetCell(ListControl::Episodes, row, kProgress, Utf8ToGbk("等待处理"));
-    form.EpisodeFileNames.push_back(fileNames[static_cast<size_t>(i) - 1]);
+    form.SetCell(ListControl::Episodes, row, kEpisodeTitle, title);
+    form.SetCell(ListControl::Episodes, row, kEpisodeAddress, resolved.videoAddress);
+    form.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk("等待处理"));
+    form.AddEpisodeFileName(fileNames[static_cast<size_t>(i) - 1]);
     const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
     outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
     counter.CountOne();

@@ -10,7 +10,7 @@ namespace {
 
 // Tabs and "</p>" in any letter case go; at most 100 of each, as the page cuts always did.
 std::string Cleaned(std::string_view text) {
-  return ReplaceMany(text, 100, 1, false, {{"\t", ""}, {"</p>", ""}});
+  return ReplaceMany(text, 100, 1, true, {{"\t", ""}, {"</p>", ""}});
 }
 
 std::string DecodedPiece(std::string_view text, std::string_view left, std::string_view right) {

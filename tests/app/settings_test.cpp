@@ -1,4 +1,5 @@
 #include "ops/save_directories.h"
+#include "app/settings_table.h"
 
 #include <gtest/gtest.h>
 

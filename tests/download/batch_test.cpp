@@ -66,8 +66,8 @@ TEST_F(BatchTest, DownloadsEveryTickedSeriesWithItsDetailsFile) {
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 0, kSearchProgress), G("下载结束"));
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 1, kSearchProgress), G("下载结束"));
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 2, kSearchProgress), "");
-  EXPECT_EQ(form_.SeriesId, demo::ids::kForeign);
-  EXPECT_EQ(GbkToUtf8(form_.CourseTitle), demo::FindSeries(demo::ids::kForeign)->title);
+  EXPECT_EQ(form_.SeriesId(), demo::ids::kForeign);
+  EXPECT_EQ(GbkToUtf8(form_.CourseTitle()), demo::FindSeries(demo::ids::kForeign)->title);
   ASSERT_EQ(form_.messages.size(), 1u);
   EXPECT_EQ(form_.messages[0].text, G("视频全部下载完毕！"));
   EXPECT_EQ(form_.messages[0].caption, G("提示"));

@@ -16,7 +16,7 @@ class DownloadFaultsTest : public DownloadTest {
  protected:
   void SetUp() override {
     ReadSeriesOf(demo::ids::kExampleB);
-    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle);
+    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle());
   }
 
   // Downloads only row `row` (0-based) of the example series.

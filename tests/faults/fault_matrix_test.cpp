@@ -149,7 +149,7 @@ class CommandFaults : public DownloadTest {
  protected:
   void SetUp() override {
     ReadSeriesOf(demo::ids::kExampleB);
-    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle);
+    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle());
   }
 
   std::string DownloadRow(int row) {
