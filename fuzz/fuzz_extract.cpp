@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string left = input.ConsumeRandomLengthString(12);
   const std::string right = input.ConsumeRandomLengthString(12);
   BetweenAllOptions options;
-  options.caseSensitive = input.ConsumeBool();
+  options.ignoreCase = input.ConsumeBool();
   options.maxLength = input.ConsumeIntegralInRange<int>(-1, 40);
   options.prefix = input.ConsumeRandomLengthString(4);
   options.suffix = input.ConsumeRandomLengthString(4);
@@ -75,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = input.ConsumeIntegralInRange<int>(-1, 8);
   const std::string text = input.ConsumeRemainingBytesAsString();
 
-  CheckBetween(text, left, right, options.start, !options.caseSensitive, options.encoding);
+  CheckBetween(text, left, right, options.start, options.ignoreCase, options.encoding);
   CheckBetweenAll(text, left, right, options);
 
   // A pair that puts back what it finds changes nothing.
   const std::optional<int> limit = count < 0 ? std::nullopt : std::optional<int>(count);
-  FUZZ_CHECK(ReplaceMany(text, limit, options.start, true, {{left, left}, {right, right}}) == text);
-  const std::string cleaned = ReplaceMany(text, limit, options.start, options.caseSensitive,
+  FUZZ_CHECK(ReplaceMany(text, limit, options.start, false, {{left, left}, {right, right}}) == text);
+  const std::string cleaned = ReplaceMany(text, limit, options.start, options.ignoreCase,
                                           {{left, ""}, {right, options.prefix}, {"", "x"}});
   if (count == 0) FUZZ_CHECK(cleaned == text);
   return 0;

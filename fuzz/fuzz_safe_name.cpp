@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/path_text.h"
+#include "os/path_text.h"
 #include "check.h"
-#include "app/safe_name.h"
+#include "ops/safe_name.h"
 #include "text/text.h"
 
 using namespace lecdl;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "check.h"
-#include "scrape/search_page.h"
+#include "site/search_page.h"
 #include "text/text.h"
 
 using namespace lecdl;

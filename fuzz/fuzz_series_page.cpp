@@ -4,7 +4,7 @@
 #include <string>
 
 #include "check.h"
-#include "scrape/site_pages.h"
+#include "site/site_pages.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -14,8 +14,6 @@ using lecdl::fuzz::StartsWith;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view page(reinterpret_cast<const char*>(data), size);
-  Hosts hosts;
-  hosts.video = "video.test";
 
   const std::string seriesId = SeriesIdOf(page);
   FUZZ_CHECK(Contains(page, seriesId));
@@ -31,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(Contains(decoded, EpisodeTitleOf(decoded)));
   }
 
-  const std::string video = VideoAddressOf(page, hosts);
+  const std::string video = VideoAddressOf(page, "video.test");
   FUZZ_CHECK(StartsWith(video, "http://video.test/"));
   FUZZ_CHECK(FindText(video.substr(18), "\"") == -1);
   return 0;

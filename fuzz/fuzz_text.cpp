@@ -95,8 +95,8 @@ void CheckTrim(std::string_view text, TextEncoding encoding) {
 }
 
 void CheckReplace(std::string_view text, std::string_view find, std::string_view replacement, int start, int count,
-                  bool caseSensitive, TextEncoding encoding) {
-  const std::string out = ReplaceText(text, find, replacement, start, count, caseSensitive, encoding);
+                  bool ignoreCase, TextEncoding encoding) {
+  const std::string out = ReplaceText(text, find, replacement, start, count, ignoreCase, encoding);
   const size_t from = start > 1 ? static_cast<size_t>(start) - 1 : 0;
   if (find.empty() || count == 0 || from >= text.size()) {
     FUZZ_CHECK(out == text);
@@ -114,8 +114,8 @@ void CheckReplace(std::string_view text, std::string_view find, std::string_view
     FUZZ_CHECK(made >= 0 && (count < 0 || made <= count));
     FUZZ_CHECK(static_cast<size_t>(made) * find.size() <= text.size() - from);
   }
-  if (replacement == find && caseSensitive) FUZZ_CHECK(out == text);
-  if (FindText(text, find, start, !caseSensitive, encoding) == -1) FUZZ_CHECK(out == text);
+  if (replacement == find && !ignoreCase) FUZZ_CHECK(out == text);
+  if (FindText(text, find, start, ignoreCase, encoding) == -1) FUZZ_CHECK(out == text);
 }
 
 void CheckSplit(std::string_view text, std::string_view delimiter, TextEncoding encoding) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds lecdl and runs every test: a normal build, then AddressSanitizer + UBSan, then the
-# thread checks (ThreadSanitizer) of the engine, the download commands and the window's
-# worker/GUI hand-over, then every fuzz target for a short bounded time (FUZZ_SECONDS, default 20).
+# thread checks (ThreadSanitizer) of the page fetches and their parallel pool, the series reading
+# and search, the engine, the download commands and the window's worker/GUI hand-over, then
+# every fuzz target for a short bounded time (FUZZ_SECONDS, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,7 +15,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLECDL_SANITIZE=ON -
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 
-tsan_tests=(download_tests download_command_tests ui_run_tests ui_start_up_tests ui_close_tests)
+tsan_tests=(net_fetch_tests scrape_tests download_tests download_command_tests ui_run_tests ui_start_up_tests ui_close_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECDL_TSAN=ON -DLECDL_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target "${tsan_tests[@]}"
 for test in "${tsan_tests[@]}"; do

@@ -1,5 +1,7 @@
 #include "app/connections.h"
 
+#include "app/settings_table.h"
+
 #include <charconv>
 
 namespace lecdl {
@@ -15,8 +17,7 @@ std::optional<int> ParseConnections(std::string_view text) {
 }
 
 int ReadConnections(const IniFile& settings) {
-  const auto value = settings.Value("DOWNLOAD", "connections");
-  return value ? ParseConnections(*value).value_or(kDefaultConnections) : kDefaultConnections;
+  return ParseConnections(ReadSetting(settings, kConnectionsKey)).value_or(kDefaultConnections);
 }
 
 }  // namespace lecdl

@@ -6,13 +6,13 @@ namespace lecdl {
 
 Hosts ReadHosts(const IniFile& settings) {
   Hosts hosts;
-  const std::pair<const char*, std::string*> keys[] = {
-      {"site", &hosts.site},     {"video", &hosts.video},   {"stats", &hosts.stats},
-      {"status", &hosts.status}, {"update", &hosts.update}, {"feedback", &hosts.feedback},
+  const std::pair<const SettingKey&, std::string*> keys[] = {
+      {kSiteHostKey, &hosts.site},     {kVideoHostKey, &hosts.video},   {kStatsHostKey, &hosts.stats},
+      {kStatusHostKey, &hosts.status}, {kUpdateHostKey, &hosts.update}, {kFeedbackKey, &hosts.feedback},
   };
   for (const auto& [key, target] : keys) {
     // Values keep their trailing blanks (a folder may end in one); a host name never does.
-    std::string value = settings.Value("HOSTS", key).value_or("");
+    std::string value = ReadSetting(settings, key);
     value.erase(value.find_last_not_of(" \t") + 1);
     if (!value.empty()) *target = value;
   }

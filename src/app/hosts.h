@@ -7,16 +7,17 @@
 #include <string>
 
 #include "app/ini_file.h"
+#include "app/settings_table.h"
 
 namespace lecdl {
 
 struct Hosts {
-  std::string site = "127.0.0.1:8765";    // series, address and search pages
-  std::string video = "127.0.0.1:8765";   // the video files
-  std::string stats = "127.0.0.1:8765";   // the usage counter
-  std::string status = "127.0.0.1:8765";  // the status text
-  std::string update = "127.0.0.1:8765";  // the update source
-  std::string feedback = "http://127.0.0.1:8765/feedback";
+  std::string site = kSiteHostKey.fallback;      // series, address and search pages
+  std::string video = kVideoHostKey.fallback;    // the video files
+  std::string stats = kStatsHostKey.fallback;    // the usage counter
+  std::string status = kStatusHostKey.fallback;  // the status text
+  std::string update = kUpdateHostKey.fallback;  // the update source
+  std::string feedback = kFeedbackKey.fallback;
 };
 
 // The hosts of the settings; a missing or empty key keeps its default.

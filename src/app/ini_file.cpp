@@ -1,6 +1,6 @@
 #include "app/ini_file.h"
 
-#include "app/file_io.h"
+#include "os/file_io.h"
 #include "text/encoding.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_io.h"
+#include "os/file_io.h"
 
 namespace lecdl {
 

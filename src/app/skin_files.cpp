@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/file_io.h"
+#include "os/file_io.h"
 
 namespace lecdl {
 

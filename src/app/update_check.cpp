@@ -22,7 +22,7 @@ std::string CleanReleaseNotes(std::string_view notes) {
   // Four passes in this order, each on the result of the one before.
   const Replacement passes[] = {{"<p>", ""}, {"&nbsp;", "   "}, {"\t", ""}, {"</p>", "\r\n"}};
   std::string text(notes);
-  for (const Replacement& pass : passes) text = ReplaceMany(text, kMaxReplacements, 1, false, {pass});
+  for (const Replacement& pass : passes) text = ReplaceMany(text, kMaxReplacements, 1, true, {pass});
   return text;
 }
 

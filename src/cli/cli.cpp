@@ -11,10 +11,11 @@
 #include "app/hosts.h"
 #include "app/ini_file.h"
 #include "app/settings_place.h"
+#include "app/settings_table.h"
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/download_commands.h"
-#include "scrape/page_order.h"
+#include "ops/page_order.h"
 
 namespace lecdl {
 
@@ -140,8 +141,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (!range) return kExitBadInput;
   CatchInterrupt();
   const CommandContext context{hosts,
-                               settings.Value("PZXM", "LJ").value_or(""),
-                               settings.Value("PZXM", "LJ1").value_or(""),
+                               ReadSetting(settings, kEpisodeDirectoryKey),
+                               ReadSetting(settings, kSeriesDirectoryKey),
                                out,
                                err,
                                isatty(STDERR_FILENO) == 1,

@@ -5,9 +5,9 @@
 #include "cli/cli.h"
 #include "cli/records.h"
 #include "cli/terminal_form.h"
-#include "scrape/search.h"
-#include "scrape/series_reader.h"
-#include "scrape/site_pages.h"
+#include "ops/search.h"
+#include "ops/series_reader.h"
+#include "site/site_pages.h"
 #include "text/encoding.h"
 
 namespace lecdl {
@@ -44,7 +44,7 @@ std::optional<RangeOption> ParseRange(const std::string& text) {
 
 std::string SeriesAddressArgument(const std::string& utf8Argument, const Hosts& hosts) {
   const bool id = !utf8Argument.empty() && AllDigits(utf8Argument);
-  return id ? SeriesAddressOf(utf8Argument, hosts) : Utf8ToGbk(utf8Argument);
+  return id ? SeriesAddressOf(utf8Argument, hosts.site) : Utf8ToGbk(utf8Argument);
 }
 
 int ListCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
@@ -67,8 +67,8 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
     const MemoryRow& row = rows[r];
     const int position = r < outcome.items.size() ? outcome.items[r].position : static_cast<int>(r) + 1;
     context.out << RecordLine({{"index", std::to_string(position), true, true},
-                               {"title", GbkToUtf8(row.cells[0])},
-                               {"address", GbkToUtf8(row.cells[1])}},
+                               {"title", GbkToUtf8(row.cells[kEpisodeTitle])},
+                               {"address", GbkToUtf8(row.cells[kEpisodeAddress])}},
                               json);
   }
   ReportOutcome(outcome, context.err);

@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/path_text.h"
+#include "os/path_text.h"
 #include "cli/cli.h"
 #include "cli/terminal_form.h"
-#include "download/batch_download.h"
-#include "download/control_file.h"
-#include "download/download_engine.h"
-#include "download/episode_task.h"
-#include "download/list_export.h"
-#include "download/runner.h"
-#include "scrape/search.h"
-#include "scrape/series_reader.h"
-#include "scrape/site_pages.h"
+#include "ops/batch_download.h"
+#include "engine/control_file.h"
+#include "engine/download_engine.h"
+#include "ops/episode_task.h"
+#include "ops/list_export.h"
+#include "ops/runner.h"
+#include "ops/search.h"
+#include "ops/series_reader.h"
+#include "site/site_pages.h"
 #include "text/encoding.h"
 
 namespace lecdl {

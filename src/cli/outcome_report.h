@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "app/outcome.h"
+#include "ops/outcome.h"
 
 namespace lecdl {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "text/encoding.h"
 
 namespace lecdl {

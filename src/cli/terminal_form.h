@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "app/memory_form.h"
+#include "ops/memory_form.h"
 #include "cli/progress_meter.h"
 
 namespace lecdl {

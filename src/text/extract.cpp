@@ -5,8 +5,8 @@ namespace lecdl {
 std::string TextBetween(std::string_view text, std::string_view left, std::string_view right, int start,
                         bool ignoreCase, TextEncoding encoding) {
   const std::string_view quote = encoding == TextEncoding::Utf8 ? QuoteMarkerUtf8 : QuoteMarker;
-  const std::string leftMarker = ReplaceText(left, quote, "\"", 1, Unlimited, true, encoding);
-  const std::string rightMarker = ReplaceText(right, quote, "\"", 1, Unlimited, true, encoding);
+  const std::string leftMarker = ReplaceText(left, quote, "\"", 1, Unlimited, false, encoding);
+  const std::string rightMarker = ReplaceText(right, quote, "\"", 1, Unlimited, false, encoding);
   int p = FindText(text, leftMarker, start, ignoreCase, encoding);
   if (p == -1) return {};
   p += static_cast<int>(leftMarker.size());
@@ -18,7 +18,7 @@ std::string TextBetween(std::string_view text, std::string_view left, std::strin
 int TextBetweenAll(std::string_view text, std::string_view left, std::string_view right, TextList& pieces,
                    const BetweenAllOptions& options) {
   pieces.clear();
-  const bool ignoreCase = !options.caseSensitive;
+  const bool ignoreCase = options.ignoreCase;
   int pos = options.start;
   int previousRight = 0;
   for (;;) {
@@ -43,13 +43,13 @@ int TextBetweenAll(std::string_view text, std::string_view left, std::string_vie
   return static_cast<int>(pieces.size());
 }
 
-std::string ReplaceMany(std::string_view text, std::optional<int> count, int start, bool caseSensitive,
+std::string ReplaceMany(std::string_view text, std::optional<int> count, int start, bool ignoreCase,
                         const std::vector<Replacement>& pairs) {
   if (start == 0) start = 1;
   std::string result(text);
   for (const auto& [find, replacement] : pairs) {
     if (find.empty()) continue;
-    result = ReplaceText(result, find, replacement, start, count.value_or(Unlimited), caseSensitive);
+    result = ReplaceText(result, find, replacement, start, count.value_or(Unlimited), ignoreCase);
   }
   return result;
 }

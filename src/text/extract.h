@@ -23,7 +23,7 @@ std::string TextBetween(std::string_view text, std::string_view left, std::strin
                         bool ignoreCase = false, TextEncoding encoding = TextEncoding::Gbk);
 
 struct BetweenAllOptions {
-  bool caseSensitive = false;  // note: ignoring case is the default here, unlike TextBetween
+  bool ignoreCase = true;  // note: the default here, unlike TextBetween
   int maxLength = 0;           // > 0: a longer piece ends the scan
   std::string prefix;
   std::string suffix;
@@ -42,7 +42,7 @@ using Replacement = std::pair<std::string, std::string>;
 
 // Applies ReplaceText for each (find, replacement) pair in turn (up to five are used by callers),
 // each with the same start, case mode and, when given, at most `count` replacements.
-std::string ReplaceMany(std::string_view text, std::optional<int> count, int start, bool caseSensitive,
+std::string ReplaceMany(std::string_view text, std::optional<int> count, int start, bool ignoreCase,
                         const std::vector<Replacement>& pairs);
 
 }  // namespace lecdl

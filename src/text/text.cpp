@@ -97,7 +97,7 @@ std::string TrimSpaces(std::string_view text, TextEncoding encoding) {
 }
 
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement, int start,
-                        int count, bool caseSensitive, TextEncoding encoding) {
+                        int count, bool ignoreCase, TextEncoding encoding) {
   const size_t from = StartOffset(start);
   if (text.empty() || find.empty() || count == 0 || from >= text.size()) return std::string(text);
   std::string out(text.substr(0, from));
@@ -105,7 +105,7 @@ std::string ReplaceText(std::string_view text, std::string_view find, std::strin
   size_t copied = from;
   int made = 0;
   while (count < 0 || made < count) {
-    const size_t at = FindFrom(text, find, copied, !caseSensitive, encoding);
+    const size_t at = FindFrom(text, find, copied, ignoreCase, encoding);
     if (at == std::string_view::npos) break;
     out.append(text.substr(copied, at - copied));
     out.append(replacement);

@@ -46,7 +46,7 @@ inline constexpr int Unlimited = -1;
 // Replaces occurrences of `find` from `start` on, left to right, without overlaps, at most
 // `count` times (Unlimited: all). Bytes before `start` are copied unchanged.
 std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement = "",
-                        int start = 1, int count = Unlimited, bool caseSensitive = true,
+                        int start = 1, int count = Unlimited, bool ignoreCase = false,
                         TextEncoding encoding = TextEncoding::Gbk);
 
 // Pieces between exact occurrences of `delimiter`. Empty pieces between delimiters and a leading

@@ -13,7 +13,7 @@
 
 #include <map>
 
-#include "app/form.h"
+#include "ops/form.h"
 
 namespace lecdl {
 

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/settings.h"
-#include "app/usage_counters.h"
+#include "ops/save_directories.h"
+#include "ops/usage_counters.h"
 #include "app/version.h"
-#include "download/batch_download.h"
-#include "download/list_export.h"
-#include "download/runner.h"
-#include "scrape/search.h"
-#include "scrape/series_reader.h"
+#include "ops/batch_download.h"
+#include "ops/list_export.h"
+#include "ops/runner.h"
+#include "ops/search.h"
+#include "ops/series_reader.h"
 #include "text/encoding.h"
 #include "ui/qt_text.h"
 #include "ui/skin.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/hosts.h"
-#include "download/download_engine.h"
-#include "download/episode_task.h"
+#include "engine/download_engine.h"
+#include "ops/episode_task.h"
 #include "ui/desktop.h"
 #include "ui/main_window_layout.h"
 #include "ui/operation_worker.h"

@@ -19,7 +19,7 @@
 #include "app/ini_file.h"
 #include "app/settings_place.h"
 #include "app/version.h"
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "ui/start_up.h"
 
 namespace {

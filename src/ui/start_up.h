@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "ui/desktop.h"
 #include "ui/main_window.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "app/path_text.h"
+#include "os/path_text.h"
 #include "ui/elided_label.h"
 #include "ui/file_filter.h"
 #include "ui/qt_text.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/form.h"
+#include "ops/form.h"
 #include "ui/desktop.h"
 #include "ui/form_widgets.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/connections.h"
 #include "app/hosts.h"
-#include "app/path_text.h"
+#include "os/path_text.h"
 #include "app/settings_place.h"
 #include "text/encoding.h"
 

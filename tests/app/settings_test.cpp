@@ -1,4 +1,5 @@
-#include "app/settings.h"
+#include "ops/save_directories.h"
+#include "app/settings_table.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 #include <set>
 
 #include "app/ini_file.h"
-#include "app/memory_form.h"
-#include "app/path_text.h"
+#include "ops/memory_form.h"
+#include "os/path_text.h"
 #include "app/settings_place.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"

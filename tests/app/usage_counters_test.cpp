@@ -1,11 +1,11 @@
-#include "app/usage_counters.h"
+#include "ops/usage_counters.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "app/memory_form.h"
-#include "scrape/series_reader.h"
+#include "ops/memory_form.h"
+#include "ops/series_reader.h"
 #include "scrape/site_fixture.h"
 #include "unused_port.h"
 

@@ -1,11 +1,11 @@
-#include "download/batch_download.h"
+#include "ops/batch_download.h"
 
 #include <gtest/gtest.h>
 
-#include "download/list_export.h"
-#include "download/series_details.h"
+#include "ops/list_export.h"
+#include "site/series_details.h"
 #include "download_fixture.h"
-#include "scrape/search.h"
+#include "ops/search.h"
 
 namespace lecdl {
 namespace {
@@ -66,8 +66,8 @@ TEST_F(BatchTest, DownloadsEveryTickedSeriesWithItsDetailsFile) {
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 0, kSearchProgress), G("下载结束"));
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 1, kSearchProgress), G("下载结束"));
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 2, kSearchProgress), "");
-  EXPECT_EQ(form_.SeriesId, demo::ids::kForeign);
-  EXPECT_EQ(GbkToUtf8(form_.CourseTitle), demo::FindSeries(demo::ids::kForeign)->title);
+  EXPECT_EQ(form_.SeriesId(), demo::ids::kForeign);
+  EXPECT_EQ(GbkToUtf8(form_.CourseTitle()), demo::FindSeries(demo::ids::kForeign)->title);
   ASSERT_EQ(form_.messages.size(), 1u);
   EXPECT_EQ(form_.messages[0].text, G("视频全部下载完毕！"));
   EXPECT_EQ(form_.messages[0].caption, G("提示"));

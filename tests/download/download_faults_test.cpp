@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "download/runner.h"
+#include "ops/runner.h"
 #include "download_fixture.h"
 #include "faults.h"
 
@@ -16,7 +16,7 @@ class DownloadFaultsTest : public DownloadTest {
  protected:
   void SetUp() override {
     ReadSeriesOf(demo::ids::kExampleB);
-    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle);
+    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle());
   }
 
   // Downloads only row `row` (0-based) of the example series.

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/hosts.h"
-#include "app/memory_form.h"
+#include "ops/memory_form.h"
 #include "catalog.h"
 #include "faults.h"
-#include "download/download_engine.h"
-#include "download/episode_task.h"
-#include "download/folder_record.h"
-#include "scrape/series_reader.h"
+#include "engine/download_engine.h"
+#include "ops/episode_task.h"
+#include "ops/folder_record.h"
+#include "ops/series_reader.h"
 #include "site_server.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 
 namespace lecdl::test {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "download/control_file.h"
-#include "download/download_engine.h"
-#include "download/retry_pause.h"
+#include "engine/control_file.h"
+#include "engine/download_engine.h"
+#include "engine/retry_pause.h"
 #include "engine_helpers.h"
 #include "site_server.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "download/folder_record.h"
+#include "ops/folder_record.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "download/control_file.h"
-#include "download/save_place.h"
+#include "engine/control_file.h"
+#include "ops/save_place.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 

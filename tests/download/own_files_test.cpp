@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
-#include "download/batch_download.h"
-#include "download/runner.h"
+#include "ops/batch_download.h"
+#include "ops/runner.h"
 #include "download_fixture.h"
-#include "scrape/search.h"
+#include "ops/search.h"
 
 namespace lecdl {
 namespace {

@@ -1,8 +1,8 @@
-#include "download/runner.h"
+#include "ops/runner.h"
 
 #include <gtest/gtest.h>
 
-#include "app/safe_name.h"
+#include "ops/safe_name.h"
 #include "download_fixture.h"
 
 namespace lecdl {
@@ -21,7 +21,7 @@ TEST_F(RunnerTest, DownloadAllSavesEveryRowIntoTheCourseFolder) {
   DownloadAll(form_, engine_, settings_);
 
   const auto& episodes = demo::FindSeries(demo::ids::kExampleB)->episodes;
-  const fs::path folder = SaveDir() / GbkToUtf8(form_.CourseTitle);
+  const fs::path folder = SaveDir() / GbkToUtf8(form_.CourseTitle());
   for (size_t i = 0; i < episodes.size(); ++i) {
     EXPECT_EQ(test::ReadAll(folder / (episodes[i].title + ".flv")), VideoOf(demo::ids::kExampleB, static_cast<int>(i) + 1))
         << episodes[i].title;
@@ -48,7 +48,7 @@ TEST_F(RunnerTest, UnsafeTitlesStayInsideTheSaveFolderAndApart) {
   std::vector<std::string> titles;
   for (const auto& row : form_.Rows(ListControl::Episodes)) titles.push_back(row.cells[0]);
   const std::vector<std::string> names = DistinctSafeNames(titles);
-  const std::string course = GbkToUtf8(SafeName(form_.CourseTitle));
+  const std::string course = GbkToUtf8(SafeName(form_.CourseTitle()));
   std::set<std::string> expected;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string file = "save/" + course + "/" + GbkToUtf8(names[i]) + ".flv";

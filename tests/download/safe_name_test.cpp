@@ -1,9 +1,9 @@
-#include "app/path_text.h"
-#include "app/safe_name.h"
+#include "os/path_text.h"
+#include "ops/safe_name.h"
 
 #include <gtest/gtest.h>
 
-#include "download/progress_text.h"
+#include "ops/progress_text.h"
 #include "text/encoding.h"
 
 namespace lecdl {

@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "download/control_file.h"
-#include "download/download_engine.h"
-#include "download/segment_plan.h"
-#include "download/segmented_job.h"
+#include "engine/control_file.h"
+#include "engine/download_engine.h"
+#include "engine/segment_plan.h"
+#include "engine/segmented_job.h"
 #include "engine_helpers.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"

@@ -13,9 +13,9 @@
 #include "../app/unused_port.h"
 #include "../download/download_fixture.h"
 #include "../download/engine_helpers.h"
-#include "download/control_file.h"
-#include "download/download_engine.h"
-#include "download/runner.h"
+#include "engine/control_file.h"
+#include "engine/download_engine.h"
+#include "ops/runner.h"
 #include "faults.h"
 #include "net/fetch.h"
 #include "scripted_server.h"
@@ -149,7 +149,7 @@ class CommandFaults : public DownloadTest {
  protected:
   void SetUp() override {
     ReadSeriesOf(demo::ids::kExampleB);
-    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle);
+    folder_ = SaveDir() / GbkToUtf8(form_.CourseTitle());
   }
 
   std::string DownloadRow(int row) {

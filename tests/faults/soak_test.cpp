@@ -11,8 +11,8 @@
 #include <string>
 
 #include "../download/download_fixture.h"
-#include "download/control_file.h"
-#include "download/runner.h"
+#include "engine/control_file.h"
+#include "ops/runner.h"
 #include "faults.h"
 
 namespace lecdl {
@@ -83,7 +83,7 @@ TEST_F(Soak, EveryEpisodeEndsByteExactThroughRandomFaults) {
       const auto texts = ProgressColumn();
       if (std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t == "下载结束"; })) break;
     }
-    const fs::path folder = SaveDir() / GbkToUtf8(form_.CourseTitle);
+    const fs::path folder = SaveDir() / GbkToUtf8(form_.CourseTitle());
     for (int n = first; n <= last; ++n) {
       const fs::path file = folder / (series.episodes[static_cast<size_t>(n) - 1].title + ".flv");
       EXPECT_TRUE(test::ReadAll(file) == VideoOf(demo::ids::kLong, n)) << file;

@@ -7,7 +7,7 @@
 #include <future>
 
 #include "catalog.h"
-#include "scrape/series_reader.h"
+#include "ops/series_reader.h"
 #include "site_fixture.h"
 #include "support/test_server.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog.h"
-#include "scrape/series_reader.h"
+#include "ops/series_reader.h"
 #include "site_fixture.h"
 
 namespace lecdl {
@@ -49,8 +49,8 @@ TEST_F(ReadSeriesTest, ListsEveryEpisodeWithItsVideoAddress) {
     EXPECT_EQ(rows[i].cells[2], G("等待处理"));
     EXPECT_FALSE(rows[i].checked);
   }
-  EXPECT_EQ(form_.SeriesId, "400050557");
-  EXPECT_EQ(form_.CourseTitle, G("数据结构与算法分析"));
+  EXPECT_EQ(form_.SeriesId(), "400050557");
+  EXPECT_EQ(form_.CourseTitle(), G("数据结构与算法分析"));
   EXPECT_EQ(form_.LabelText(Label::SeriesStatus), G("视频标题：数据结构与算法分析  视频数量：6个"));
   ASSERT_EQ(form_.messages.size(), 1u);
   EXPECT_EQ(form_.messages[0].text, G("视频地址获取完毕！共有6个"));
@@ -138,7 +138,7 @@ TEST_F(ReadSeriesTest, PercentEscapedAndUpperCasePagesReadAlike) {
   for (const char* id : {demo::ids::kEscaped, demo::ids::kUpperCase, demo::ids::kLong}) {
     Read(id);
     EXPECT_EQ(Titles(), CatalogTitles(id)) << id;
-    EXPECT_EQ(GbkToUtf8(form_.CourseTitle), demo::FindSeries(id)->title) << id;
+    EXPECT_EQ(GbkToUtf8(form_.CourseTitle()), demo::FindSeries(id)->title) << id;
   }
 }
 
@@ -154,12 +154,12 @@ TEST_F(ReadSeriesTest, AnAddressPageWithoutAVideoGivesTheBareVideoHost) {
 TEST_F(ReadSeriesTest, ASeriesPageWithoutEpisodes) {
   Read(demo::ids::kEmpty);
   EXPECT_TRUE(form_.Rows(ListControl::Episodes).empty());
-  EXPECT_EQ(form_.CourseTitle, Utf8ToGbk(demo::FindSeries(demo::ids::kEmpty)->title));
+  EXPECT_EQ(form_.CourseTitle(), Utf8ToGbk(demo::FindSeries(demo::ids::kEmpty)->title));
   EXPECT_EQ(form_.messages.back().text, G("视频地址获取完毕！共有0个"));
   EXPECT_EQ(Requests(), std::vector<std::string>{"/serie_400078901.shtml"});
 
   Read(demo::ids::kNoTitle);
-  EXPECT_EQ(form_.CourseTitle, "");
+  EXPECT_EQ(form_.CourseTitle(), "");
   EXPECT_EQ(form_.LabelText(Label::SeriesStatus).substr(0, G("视频标题：  视频数量：").size()), G("视频标题：  视频数量："));
 }
 
@@ -177,7 +177,7 @@ TEST_F(ReadSeriesTest, AddressCheck) {
     EXPECT_EQ(form_.messages[0].caption, G("提示"));
   }
   EXPECT_EQ(form_.Rows(ListControl::Episodes).size(), 5u);  // the list keeps its rows
-  EXPECT_EQ(form_.SeriesId, "400004700");
+  EXPECT_EQ(form_.SeriesId(), "400004700");
   EXPECT_EQ(Requests().size(), requestsBefore);
 
   // Surrounding spaces pass the check and are trimmed before the fetch; another scheme passes too.

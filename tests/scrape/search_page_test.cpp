@@ -1,4 +1,4 @@
-#include "scrape/search_page.h"
+#include "site/search_page.h"
 
 #include <gtest/gtest.h>
 

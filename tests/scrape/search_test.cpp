@@ -1,4 +1,4 @@
-#include "scrape/search.h"
+#include "ops/search.h"
 
 #include <gtest/gtest.h>
 

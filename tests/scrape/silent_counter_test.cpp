@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "catalog.h"
-#include "scrape/series_reader.h"
+#include "ops/series_reader.h"
 #include "site_fixture.h"
 #include "support/silent_server.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/hosts.h"
-#include "app/memory_form.h"
+#include "ops/memory_form.h"
 #include "site_server.h"
 #include "text/encoding.h"
 

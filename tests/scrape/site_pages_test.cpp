@@ -1,4 +1,4 @@
-#include "scrape/site_pages.h"
+#include "site/site_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,6 @@ struct EpisodeRow {
 TEST(PageCuts, OddAndEvenRunsOfChineseBeforeEveryMarkerGiveTheSameRows) {
   const std::vector<EpisodeRow> expected = {
       {true, "7_1", G("第1讲")}, {true, "7_2", G("第2讲")}, {true, "7_3", G("第3讲")}, {false, "77_1", G("别的")}};
-  Hosts hosts;
-  hosts.video = "v";
   for (const std::string run : {"", "名", "名字", "课程名", "四个汉字"}) {
     SCOPED_TRACE("run '" + run + "'");
     const std::string page = SeriesPageWithRuns(run);
@@ -95,17 +93,16 @@ TEST(PageCuts, OddAndEvenRunsOfChineseBeforeEveryMarkerGiveTheSameRows) {
     }
     EXPECT_EQ(rows, expected);
     const std::string addressPage = "<p>" + run + "cn/v/7_1.flv" + run + "\"</p>";
-    EXPECT_EQ(VideoAddressOf(addressPage, hosts), "http://v/v/7_1.flv" + run);
+    EXPECT_EQ(VideoAddressOf(addressPage, "v"), "http://v/v/7_1.flv" + run);
   }
 }
 
 TEST(VideoAddressOf, Table) {
-  Hosts hosts;
-  hosts.video = "v.example:81";
-  EXPECT_EQ(VideoAddressOf("file: \"http://x.cn/a/b.flv\", other: \"y\"", hosts), "http://v.example:81/a/b.flv");
-  EXPECT_EQ(VideoAddressOf("", hosts), "http://v.example:81/");
-  EXPECT_EQ(VideoAddressOf("no video named here", hosts), "http://v.example:81/");
-  EXPECT_EQ(SeriesAddressOf("42", hosts), "http://127.0.0.1:8765/serie_42.shtml");
+  const std::string video = "v.example:81";
+  EXPECT_EQ(VideoAddressOf("file: \"http://x.cn/a/b.flv\", other: \"y\"", video), "http://v.example:81/a/b.flv");
+  EXPECT_EQ(VideoAddressOf("", video), "http://v.example:81/");
+  EXPECT_EQ(VideoAddressOf("no video named here", video), "http://v.example:81/");
+  EXPECT_EQ(SeriesAddressOf("42", "127.0.0.1:8765"), "http://127.0.0.1:8765/serie_42.shtml");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(TextBetweenAll, ScanRules) {
 TEST(TextBetweenAll, CaseModeDefaultsToIgnoringCase) {
   EXPECT_EQ(AllPieces("<A>x</A><a>y</a>", "<a>", "</a>"), (TextList{"x", "y"}));
   BetweenAllOptions exactCase;
-  exactCase.caseSensitive = true;
+  exactCase.ignoreCase = false;
   EXPECT_EQ(AllPieces("<A>x</A><a>y</a>", "<a>", "</a>", exactCase), (TextList{"y"}));
 }
 
@@ -154,12 +154,12 @@ TEST(PageCuts, Utf8PagesGiveWhatTheirGbkFormGivesWhateverRunPrecedesAMarker) {
 
 TEST(ReplaceMany, AppliesEachPairInTurn) {
   const std::string description = "\tline one</p>\tline two</P>";
-  EXPECT_EQ(ReplaceMany(description, 100, 0, false, {{"\t", ""}, {"</p>", ""}}), "line oneline two");
-  EXPECT_EQ(ReplaceMany(description, 100, 0, true, {{"\t", ""}, {"</p>", ""}}), "line oneline two</P>");
-  EXPECT_EQ(ReplaceMany("aaaa", 1, 1, false, {{"a", "b"}, {"a", "c"}}), "bcaa");  // count is per pair
-  EXPECT_EQ(ReplaceMany("a-b", std::nullopt, 1, false, {{"", "x"}, {"-", "+"}}), "a+b");
-  EXPECT_EQ(ReplaceMany("1-2", std::nullopt, 1, false, {{"1", "2"}, {"2", "3"}}), "3-3");  // chained
-  EXPECT_EQ(ReplaceMany("a-b-c", std::nullopt, 3, false, {{"-", "+"}}), "a-b+c");
+  EXPECT_EQ(ReplaceMany(description, 100, 0, true, {{"\t", ""}, {"</p>", ""}}), "line oneline two");
+  EXPECT_EQ(ReplaceMany(description, 100, 0, false, {{"\t", ""}, {"</p>", ""}}), "line oneline two</P>");
+  EXPECT_EQ(ReplaceMany("aaaa", 1, 1, true, {{"a", "b"}, {"a", "c"}}), "bcaa");  // count is per pair
+  EXPECT_EQ(ReplaceMany("a-b", std::nullopt, 1, true, {{"", "x"}, {"-", "+"}}), "a+b");
+  EXPECT_EQ(ReplaceMany("1-2", std::nullopt, 1, true, {{"1", "2"}, {"2", "3"}}), "3-3");  // chained
+  EXPECT_EQ(ReplaceMany("a-b-c", std::nullopt, 3, true, {{"-", "+"}}), "a-b+c");
 }
 
 }  // namespace

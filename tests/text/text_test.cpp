@@ -100,7 +100,7 @@ TEST(Utf8Text, TrimsSplitsAndReplacesAtSequenceBoundaries) {
   EXPECT_EQ(TrimSpaces(kShu + " ", utf8), kShu);
   EXPECT_EQ(SplitText(kShu + ";" + kShu + ";x", ";", utf8), (TextList{kShu, kShu, "x"}));
   EXPECT_EQ(SplitText(kShu + ";" + kShu + ";x", ";"), TextList{kShu + ";" + kShu + ";x"});  // both ';' are trails
-  EXPECT_EQ(ReplaceText(kShu + "-" + kShu + "-", "-", "+", 1, Unlimited, true, utf8), kShu + "+" + kShu + "+");
+  EXPECT_EQ(ReplaceText(kShu + "-" + kShu + "-", "-", "+", 1, Unlimited, false, utf8), kShu + "+" + kShu + "+");
 }
 
 TEST(CutByPosition, Table) {
@@ -140,29 +140,29 @@ TEST(TrimSpaces, Table) {
 struct ReplaceCase {
   std::string text, find, replacement;
   int start, count;
-  bool caseSensitive;
+  bool ignoreCase;
   std::string expected;
 };
 
 TEST(ReplaceText, Table) {
   const ReplaceCase cases[] = {
-      {"a-b-c", "-", "+", 1, Unlimited, true, "a+b+c"},
-      {"a-b-c", "-", "", 1, Unlimited, true, "abc"},
-      {"a-b-c", "-", "+", 1, 1, true, "a+b-c"},
-      {"a-b-c", "-", "+", 3, Unlimited, true, "a-b+c"},  // bytes before the start are kept
-      {"a-b-c", "-", "+", 0, Unlimited, true, "a+b+c"},
-      {"a-b-c", "-", "+", 99, Unlimited, true, "a-b-c"},
-      {"a-b-c", "-", "+", 1, 0, true, "a-b-c"},
-      {"a-b-c", "", "+", 1, Unlimited, true, "a-b-c"},
-      {"", "-", "+", 1, Unlimited, true, ""},
-      {"aaa", "aa", "b", 1, Unlimited, true, "ba"},  // no overlaps
-      {"xAx", "a", "b", 1, Unlimited, true, "xAx"},
-      {"xAx", "a", "b", 1, Unlimited, false, "xbx"},
-      {"ab", "b", "bb", 1, Unlimited, true, "abb"},  // the replacement is not rescanned
-      {"\xB0\x42" "B", "B", "-", 1, Unlimited, true, "\xB0\x42-"},
+      {"a-b-c", "-", "+", 1, Unlimited, false, "a+b+c"},
+      {"a-b-c", "-", "", 1, Unlimited, false, "abc"},
+      {"a-b-c", "-", "+", 1, 1, false, "a+b-c"},
+      {"a-b-c", "-", "+", 3, Unlimited, false, "a-b+c"},  // bytes before the start are kept
+      {"a-b-c", "-", "+", 0, Unlimited, false, "a+b+c"},
+      {"a-b-c", "-", "+", 99, Unlimited, false, "a-b-c"},
+      {"a-b-c", "-", "+", 1, 0, false, "a-b-c"},
+      {"a-b-c", "", "+", 1, Unlimited, false, "a-b-c"},
+      {"", "-", "+", 1, Unlimited, false, ""},
+      {"aaa", "aa", "b", 1, Unlimited, false, "ba"},  // no overlaps
+      {"xAx", "a", "b", 1, Unlimited, false, "xAx"},
+      {"xAx", "a", "b", 1, Unlimited, true, "xbx"},
+      {"ab", "b", "bb", 1, Unlimited, false, "abb"},  // the replacement is not rescanned
+      {"\xB0\x42" "B", "B", "-", 1, Unlimited, false, "\xB0\x42-"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReplaceText(c.text, c.find, c.replacement, c.start, c.count, c.caseSensitive), c.expected)
+    EXPECT_EQ(ReplaceText(c.text, c.find, c.replacement, c.start, c.count, c.ignoreCase), c.expected)
         << "text '" << c.text << "' find '" << c.find << "'";
   }
 }
@@ -200,7 +200,7 @@ TEST(TextOperations, ArbitraryBytesNeverReadPastTheEnd) {
     EXPECT_GE(FindText(text, "\xFF", 1), -1);
     EXPECT_GE(FindTextReverse(text, "\xFF\xFF", true), -1);
     (void)TrimSpaces(text);
-    (void)ReplaceText(text, "\xA1", "x", 1, Unlimited, false);
+    (void)ReplaceText(text, "\xA1", "x", 1, Unlimited, true);
     (void)SplitText(text, "\xFF");
     EXPECT_GE(FindTextReverse(text, "\xFF", false, TextEncoding::Utf8), -1);
     (void)TrimSpaces(text, TextEncoding::Utf8);

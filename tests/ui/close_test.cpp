@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "support/silent_server.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"
@@ -61,7 +61,7 @@ void StartAndClose(MainWindow& window, const std::string& host, const std::strin
     const int row = form.AppendRow(ListControl::Episodes);
     form.SetCell(ListControl::Episodes, row, 0, "hang");
     form.SetCell(ListControl::Episodes, row, 1, "http://" + host + "/v/400050557_1.flv");
-    form.CourseTitle = "course";
+    form.SetCourseTitle("course");
     window.findChild<QLineEdit*>(U("编辑框1"))->setText(QString::fromStdString(save));
     button = "按钮3";
   }

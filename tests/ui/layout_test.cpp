@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "text/encoding.h"
 #include "app/skin_files.h"
 #include "ui/elided_label.h"

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "site_server.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"
@@ -67,7 +67,7 @@ class RunTest : public QObject {
     QCOMPARE(list->item(0, 2)->text(), U("等待处理"));
     QCOMPARE(Find<QLabel>("标签1")->text(), U("视频标题：数据结构与算法分析  视频数量：6个"));
     QVERIFY(Find<QLabel>("标签5")->text().startsWith(U("本程序当前已经为用户成功获取到")));
-    QCOMPARE(window_->Form().CourseTitle, Utf8ToGbk("数据结构与算法分析"));
+    QCOMPARE(window_->Form().CourseTitle(), Utf8ToGbk("数据结构与算法分析"));
   }
 
   void rangeOptionTickedByAClickOnItsPlace() {
@@ -204,7 +204,7 @@ class RunTest : public QObject {
     const int row = form.AppendRow(ListControl::Episodes);
     form.SetCell(ListControl::Episodes, row, 0, "slow");
     form.SetCell(ListControl::Episodes, row, 1, "http://" + slowVideos.HostPort() + "/v/400050557_1.flv");
-    form.CourseTitle = "course";
+    form.SetCourseTitle("course");
     const std::filesystem::path save = scratch_->Path() / "save";
     std::filesystem::create_directory(save);
     Find<QLineEdit>("编辑框1")->setText(QString::fromStdString(save.string()));

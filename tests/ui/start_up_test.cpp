@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/skin_files.h"
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "support/silent_server.h"
 #include "site_server.h"
 #include "support/temp_dir.h"

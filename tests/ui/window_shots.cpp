@@ -13,7 +13,7 @@
 
 #include "app/skin_files.h"
 #include "app/update_check.h"
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "site_server.h"
 #include "test_desktop.h"
 #include "text/encoding.h"

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "download/download_engine.h"
+#include "engine/download_engine.h"
 #include "site_server.h"
 #include "test_desktop.h"
 #include "ui/main_window.h"

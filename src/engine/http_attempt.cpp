@@ -1,0 +1,243 @@
+#include "engine/http_attempt.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+#include "engine/retry_pause.h"
+
+namespace lecdl {
+
+using Clock = std::chrono::steady_clock;
+
+struct TransferState {
+  BodySink* sink = nullptr;
+  ResponseHead head;
+  bool headDelivered = false;
+  bool httpError = false;
+  bool sinkRefused = false;
+  Clock::time_point lastActivity = Clock::now();
+  std::string range;  // kept for curl
+};
+
+namespace {
+
+// Large enough that a fast line costs few write calls; the task's block size only raises it.
+constexpr long kMinBufferBytes = 64 * 1024;
+constexpr long kMaxBufferBytes = 512 * 1024;
+// Longest sleep in the transfer loop; stop requests wake it earlier.
+constexpr long kPollMs = 200;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::int64_t ParseNumber(std::string_view text) {
+  std::int64_t value = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= 0 ? value : -1;
+}
+
+// "bytes a-b/total" or "bytes */total".
+void ParseContentRange(std::string_view value, ResponseHead& head) {
+  if (!value.starts_with("bytes")) return;
+  value = Trim(value.substr(5));
+  const size_t slash = value.find('/');
+  if (slash == std::string_view::npos) return;
+  const std::string_view range = value.substr(0, slash);
+  const std::string_view total = Trim(value.substr(slash + 1));
+  head.rangeTotal = total == "*" ? -1 : ParseNumber(total);
+  const size_t dash = range.find('-');
+  if (dash != std::string_view::npos) head.rangeStart = ParseNumber(Trim(range.substr(0, dash)));
+}
+
+std::string MediaType(std::string_view value) {
+  std::string type(Trim(value.substr(0, value.find(';'))));
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto& ex = *static_cast<TransferState*>(user);
+  const size_t bytes = size * count;
+  ex.lastActivity = Clock::now();
+  const std::string_view line = Trim(std::string_view(data, bytes));
+  if (std::string_view(data, bytes).starts_with("HTTP/")) {
+    ex.head = ResponseHead{};
+    const size_t space = line.find(' ');
+    if (space != std::string_view::npos) {
+      const std::string_view rest = line.substr(space + 1);
+      ex.head.status = static_cast<long>(ParseNumber(rest.substr(0, std::min<size_t>(3, rest.size()))));
+    }
+    return bytes;
+  }
+  if (!line.empty()) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return bytes;
+    const std::string_view name = Trim(line.substr(0, colon));
+    const std::string_view value = Trim(line.substr(colon + 1));
+    if (SameName(name, "Content-Length")) ex.head.contentLength = ParseNumber(value);
+    else if (SameName(name, "Content-Range")) ParseContentRange(value, ex.head);
+    else if (SameName(name, "Retry-After")) ex.head.retryAfterSeconds = ParseRetryAfter(value);
+    else if (SameName(name, "Accept-Ranges")) ex.head.acceptsRanges = SameName(value, "bytes");
+    else if (SameName(name, "Content-Type")) ex.head.contentType = MediaType(value);
+    return bytes;
+  }
+  // End of a header block: interim (1xx) and redirect blocks are followed by another.
+  const long status = ex.head.status;
+  if (status < 200 || (status >= 300 && status < 400 && status != 304)) return bytes;
+  if (status >= 300) {
+    ex.httpError = true;
+    return 0;  // the error body is of no use
+  }
+  if (ex.headDelivered) return bytes;  // trailers
+  ex.headDelivered = true;
+  if (!ex.sink->OnHead(ex.head)) {
+    ex.sinkRefused = true;
+    return 0;
+  }
+  return bytes;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto& ex = *static_cast<TransferState*>(user);
+  const size_t bytes = size * count;
+  ex.lastActivity = Clock::now();
+  if (!ex.headDelivered || !ex.sink->OnData(data, bytes)) {
+    ex.sinkRefused = true;
+    return 0;
+  }
+  return bytes;
+}
+
+void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, TransferState& ex) {
+  curl_easy_setopt(h, CURLOPT_URL, plan.url.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, plan.url.starts_with("https://") ? "https" : "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  // The bytes on disk must be the resource's own, not a decoded form of it.
+  curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  if (param.connectTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, param.connectTimeoutMs);
+  if (param.speedLimitBytesPerSecond > 0) {
+    curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(param.speedLimitBytesPerSecond));
+  }
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, std::clamp(param.blockSize, kMinBufferBytes, kMaxBufferBytes));
+  if (plan.headOnly) curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  if (plan.rangeFrom > 0 || plan.rangeTo >= 0) {
+    ex.range = std::to_string(plan.rangeFrom) + "-" + (plan.rangeTo >= 0 ? std::to_string(plan.rangeTo) : "");
+    curl_easy_setopt(h, CURLOPT_RANGE, ex.range.c_str());
+  }
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+}
+
+}  // namespace
+
+bool IsWebPage(std::string_view contentType) {
+  return contentType == "text/html" || contentType == "application/xhtml+xml";
+}
+
+HttpTransfer::HttpTransfer(const AttemptSpec& plan, const TaskParam& param, BodySink& sink)
+    : ex_(std::make_unique<TransferState>()) {
+  ex_->sink = &sink;
+  CURL* easy = curl_easy_init();
+  if (easy == nullptr) return;
+  Configure(easy, plan, param, *ex_);
+  easy_ = easy;
+}
+
+HttpTransfer::~HttpTransfer() {
+  if (easy_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(easy_));
+}
+
+Clock::time_point HttpTransfer::LastActivity() const { return ex_->lastActivity; }
+
+AttemptResult HttpTransfer::Result(std::optional<int> curlCode, bool stalled, bool stopped,
+                                   long receiveTimeoutMs) const {
+  const TransferState& ex = *ex_;
+  AttemptResult result;
+  result.head = ex.head;
+  if (stopped) {
+    result.end = AttemptEnd::Stopped;
+    result.message = "stopped";
+  } else if (stalled) {
+    result.end = AttemptEnd::Stalled;
+    result.message = "no data for " + std::to_string(receiveTimeoutMs) + " ms";
+  } else if (ex.httpError) {
+    result.end = AttemptEnd::HttpError;
+    result.message = "HTTP status " + std::to_string(ex.head.status);
+  } else if (ex.sinkRefused) {
+    result.end = AttemptEnd::SinkRefused;
+  } else if (curlCode && *curlCode == CURLE_OK && !ex.headDelivered) {
+    // A final answer that is neither a success nor a redirect curl could follow.
+    result.end = AttemptEnd::HttpError;
+    result.message = "HTTP status " + std::to_string(ex.head.status);
+  } else if (curlCode && *curlCode == CURLE_OK) {
+    result.end = AttemptEnd::Complete;
+  } else {
+    result.end = AttemptEnd::NetError;
+    result.message = curlCode ? curl_easy_strerror(static_cast<CURLcode>(*curlCode)) : "cut short";
+  }
+  return result;
+}
+
+AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam& param, BodySink& sink,
+                         const std::atomic<bool>& stop) {
+  HttpTransfer transfer(plan, param, sink);
+  AttemptResult result;
+  CURL* easy = static_cast<CURL*>(transfer.Handle());
+  if (easy == nullptr) {
+    result.message = "cannot create a transfer";
+    return result;
+  }
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    result.message = "cannot start a transfer";
+    return result;
+  }
+
+  const auto stallLimit = std::chrono::milliseconds(std::max(1L, param.receiveTimeoutMs));
+  std::optional<int> done;
+  bool stalled = false, stopped = false;
+  while (!done) {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) done = msg->data.result;
+    }
+    if (done) break;
+    if (stop.load()) {
+      stopped = true;
+      break;
+    }
+    const auto idle = Clock::now() - transfer.LastActivity();
+    if (idle >= stallLimit) {
+      stalled = true;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stallLimit - idle).count();
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, kPollMs)), nullptr);
+  }
+  curl_multi_remove_handle(multi, easy);
+  return transfer.Result(done, stalled, stopped, param.receiveTimeoutMs);
+}
+
+}  // namespace lecdl

@@ -1,0 +1,90 @@
+#pragma once
+
+// One HTTP exchange of a download: a GET (from an offset) or a HEAD, driven through a curl multi
+// handle so that a stop request and a silent server both end it at once.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/task_param.h"
+
+typedef void CURLM;
+
+namespace lecdl {
+
+struct ResponseHead {
+  long status = 0;
+  std::int64_t contentLength = -1;
+  std::int64_t rangeStart = -1;  // from Content-Range
+  std::int64_t rangeTotal = -1;  // from Content-Range; -1 for "*" or none
+  std::optional<long> retryAfterSeconds;
+  bool acceptsRanges = false;  // "Accept-Ranges: bytes"
+  std::string contentType;     // lower-cased, parameters dropped
+};
+
+// "text/html" or "application/xhtml+xml": a page for a browser, never a video file.
+bool IsWebPage(std::string_view contentType);
+
+// Where the body goes. Returning false ends the exchange.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // Called once the final 2xx header block is complete, before any body byte.
+  virtual bool OnHead(const ResponseHead& head) = 0;
+  virtual bool OnData(const char* data, size_t size) = 0;
+};
+
+enum class AttemptEnd {
+  Complete,     // the whole answer arrived
+  HttpError,    // a status of 300 or more (after redirects)
+  NetError,     // connection failed, dropped or timed out
+  Stalled,      // no byte for the receive time-out
+  Stopped,      // asked to stop
+  SinkRefused,  // the sink ended the exchange
+};
+
+struct AttemptResult {
+  AttemptEnd end = AttemptEnd::NetError;
+  ResponseHead head;
+  std::string message;
+};
+
+struct AttemptSpec {
+  std::string url;
+  std::int64_t rangeFrom = 0;  // > 0: ask for the bytes from here on
+  std::int64_t rangeTo = -1;   // >= 0: and up to this byte, inclusive
+  bool headOnly = false;
+};
+
+struct TransferState;
+
+// One exchange as an easy handle, for a caller that drives several at once on its multi handle.
+// Not movable: curl keeps a pointer to its state.
+class HttpTransfer {
+ public:
+  HttpTransfer(const AttemptSpec& plan, const TaskParam& param, BodySink& sink);
+  ~HttpTransfer();
+  HttpTransfer(const HttpTransfer&) = delete;
+  HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+  bool Ready() const { return easy_ != nullptr; }
+  void* Handle() const { return easy_; }  // the CURL*
+  // When a header or body byte last arrived (or the exchange started).
+  std::chrono::steady_clock::time_point LastActivity() const;
+  // How it ended: `curlCode` is curl's result once done (none when cut short by a stall or stop).
+  AttemptResult Result(std::optional<int> curlCode, bool stalled, bool stopped, long receiveTimeoutMs) const;
+
+ private:
+  std::unique_ptr<TransferState> ex_;
+  void* easy_ = nullptr;
+};
+
+AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam& param, BodySink& sink,
+                         const std::atomic<bool>& stop);
+
+}  // namespace lecdl

@@ -1,0 +1,37 @@
+#pragma once
+
+// One episode saved into its course folder: the file the folder's record gives it (or a free
+// one), locked against a second process for as long as the task works on it, fetched by the
+// engine, and recorded complete.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ops/form.h"
+#include "engine/download_engine.h"
+#include "ops/episode_task.h"
+
+namespace lecdl {
+
+struct EpisodeSource {
+  std::string seriesId;
+  std::string url;          // the video-file address
+  std::string gbkBaseName;  // the safe file name without extension
+};
+
+// An address without a path is what a page that names no video leaves: never downloaded.
+bool NamesAVideo(std::string_view address);
+
+// Saves the episode into `folder`. `note` of the result tells of a numbered name.
+struct EpisodeSaved {
+  EpisodeResult result = EpisodeResult::Failed;
+  std::string cause;  // UTF-8
+  std::string note;   // UTF-8
+};
+EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+                         const std::filesystem::path& folder, const EpisodeSource& source,
+                         const std::function<void(const std::string&)>& onProgress);
+
+}  // namespace lecdl

@@ -1,0 +1,34 @@
+#pragma once
+
+// One video file through the download engine, watched the way the window watches it: a progress
+// poll once per period until the task ends. The engine's own bounds (connect, stall, retries)
+// decide how long a task may take to start; the watch only ends early on cancel.
+
+#include <functional>
+#include <string>
+
+#include "ops/form.h"
+#include "engine/download_engine.h"
+#include "engine/task_param.h"
+
+namespace lecdl {
+
+// The fixed values of a command run, and its clock.
+struct DownloadSettings {
+  TaskParam task;  // source and target are set per file
+  int pollMs = 1000;
+};
+
+enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };
+
+struct EpisodeEnd {
+  EpisodeResult result = EpisodeResult::Failed;
+  std::string cause;  // UTF-8; why it failed
+};
+
+// Runs `param` to its end. `onProgress` gets the progress text after every progress poll once
+// the task holds more than 1000 bytes (never ""). A cancelled task is stopped before this returns.
+EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+                          const TaskParam& param, const std::function<void(const std::string&)>& onProgress);
+
+}  // namespace lecdl

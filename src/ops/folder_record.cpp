@@ -1,0 +1,190 @@
+#include "ops/folder_record.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "os/file_io.h"
+#include "text/text.h"
+
+namespace lecdl {
+
+namespace {
+
+constexpr std::string_view kMagic = "lecdl-index 1";
+
+// Fields are tab-separated; a tab, line end or backslash inside one is escaped.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+  }
+  return out;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::string OsError(const std::string& what, const std::filesystem::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// A name inside the folder itself: a record that names anything else (a path, "..") was not
+// written by us and must not lead a download elsewhere.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+RecordedFile* FolderRecord::FileNamed(const std::string& name) {
+  const std::string wanted = LowerAscii(name);
+  for (RecordedFile& file : files) {
+    if (LowerAscii(file.name) == wanted) return &file;
+  }
+  return nullptr;
+}
+
+RecordedFile* FolderRecord::FileOf(const std::string& seriesId, const std::string& url) {
+  for (RecordedFile& file : files) {
+    if (file.series == seriesId && file.url == url) return &file;
+  }
+  return nullptr;
+}
+
+std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / kFolderRecordName;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return FolderRecord{};
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line) || line != kMagic) return std::nullopt;
+  FolderRecord record;
+  while (std::getline(in, line)) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields[0] == "series" && fields.size() == 2) {
+      record.series = Unescaped(fields[1]);
+    } else if (fields[0] == "file" && fields.size() == 5) {
+      RecordedFile file;
+      const auto [end, ec] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), file.size);
+      if (ec != std::errc() || end != fields[1].data() + fields[1].size()) return std::nullopt;
+      file.series = Unescaped(fields[2]);
+      file.url = Unescaped(fields[3]);
+      file.name = Unescaped(fields[4]);
+      if (!IsPlainName(file.name)) return std::nullopt;
+      record.files.push_back(std::move(file));
+    }  // lines of a later version are passed over
+  }
+  return record;
+}
+
+bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, std::string& error) {
+  std::ostringstream text;
+  text << kMagic << "\nseries\t" << Escaped(record.series) << "\n";
+  for (const RecordedFile& file : record.files) {
+    text << "file\t" << file.size << "\t" << Escaped(file.series) << "\t" << Escaped(file.url) << "\t"
+         << Escaped(file.name) << "\n";
+  }
+  const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str());
+  if (!written) error = "cannot write the folder record " + written.cause;
+  return written.Ok();
+}
+
+FolderLock::FolderLock(const std::filesystem::path& folder) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  // Others hold the lock only to rewrite the record; one that holds it longer is stuck (stopped
+  // with Ctrl-Z, say), and waiting on it for ever would hang this run too.
+  const auto giveUp = std::chrono::steady_clock::now() + kFolderLockWait;
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: one process at a time works
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      held_ = false;
+      return;
+    }
+    std::this_thread::sleep_for(CancelToken::kPollInterval);
+  }
+}
+
+std::string FolderLockedCause(const std::filesystem::path& folder) {
+  return "another program has held the folder " + folder.string() + " locked for " +
+         std::to_string(kFolderLockWait.count()) + " s; nothing is written";
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileLock::~FileLock() { Release(); }
+
+bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* cancel, std::string& error) {
+  for (;;) {
+    Release();
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    created_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+      error = OsError("cannot open", file);
+      return false;
+    }
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+      if (IsCancelled(cancel)) {
+        error = "cancelled";
+        Release();
+        return false;
+      }
+      std::this_thread::sleep_for(CancelToken::kPollInterval);
+    }
+    // The holder may have removed the file before letting go (a download that came to nothing):
+    // then the lock is on a file nobody can reach, and the name is tried again.
+    struct stat held {}, named {};
+    if (::fstat(fd_, &held) != 0 || ::stat(file.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+      continue;
+    }
+    return true;
+  }
+}
+
+void FileLock::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace lecdl

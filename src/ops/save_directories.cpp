@@ -1,0 +1,75 @@
+#include "ops/save_directories.h"
+
+#include "app/ini_file.h"
+#include "app/settings_table.h"
+#include "os/path_text.h"
+#include "app/settings_place.h"
+#include "text/encoding.h"
+
+#include <system_error>
+
+namespace lecdl {
+
+namespace {
+
+void Tell(FormPort& form, const std::string& text) {
+  form.ShowMessage(text, Utf8ToGbk("提示"), MessageButtons::Ok);
+}
+
+DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& settingsPath, TextBox box,
+                                const SettingKey& key) {
+  static const std::string kTitle = Utf8ToGbk("选择要保存到的文件夹");
+  const std::optional<std::string> folder = form.PickFolder(kTitle);
+  // A picker closed without a folder keeps what the box had: the box is what downloads read.
+  if (!folder || folder->empty()) return {DirectoryChoice::Kind::Cancelled, {}};
+  if (folder->find_first_of("\r\n") != std::string::npos) {
+    Tell(form, LineBreakInFolderMessage());
+    return {DirectoryChoice::Kind::LineBreak, {}};
+  }
+  const std::string text = PathText(*folder);
+  form.SetText(box, text);
+
+  std::string cause;
+  // The user's own settings file is made on the first stored folder, its folder with it; a
+  // portable or named file's folder is not ours to make.
+  if (!settingsPath.empty() && settingsPath == UserSettingsPath()) {
+    std::error_code error;
+    std::filesystem::create_directories(settingsPath.parent_path(), error);
+    if (error) cause = settingsPath.parent_path().string() + ": " + error.message();
+  }
+  std::optional<IniFile> ini;
+  if (cause.empty()) ini = IniFile::LoadForUpdate(settingsPath, cause);
+  if (ini) {
+    if (!ini->SetValue(key.section, key.key, text)) return {DirectoryChoice::Kind::LineBreak, {}};  // checked above
+    cause = ini->Save(settingsPath).cause;
+  }
+  if (!cause.empty()) {
+    Tell(form, SettingsNotSavedMessage(cause));
+    return {DirectoryChoice::Kind::WriteFailed, cause};
+  }
+  return {DirectoryChoice::Kind::Stored, {}};
+}
+
+}  // namespace
+
+std::string LineBreakInFolderMessage() { return Utf8ToGbk("目录名含有换行符，无法保存！"); }
+
+std::string SettingsNotSavedMessage(const std::string& cause) {
+  return Utf8ToGbk("目录保存失败：") + PathText(cause);
+}
+
+void ReadSettings(FormPort& form, const std::filesystem::path& settingsPath) {
+  const IniFile ini = IniFile::Load(settingsPath);
+  form.SetText(TextBox::EpisodeDirectory, ReadSetting(ini, kEpisodeDirectoryKey));
+  form.SetText(TextBox::SeriesDirectory, ReadSetting(ini, kSeriesDirectoryKey));
+}
+
+DirectoryChoice ChooseEpisodeDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
+  return ChooseDirectory(form, settingsPath, TextBox::EpisodeDirectory, kEpisodeDirectoryKey);
+}
+
+DirectoryChoice ChooseSeriesDirectory(FormPort& form, const std::filesystem::path& settingsPath) {
+  return ChooseDirectory(form, settingsPath, TextBox::SeriesDirectory, kSeriesDirectoryKey);
+}
+
+}  // namespace lecdl

@@ -1,0 +1,97 @@
+#include "ops/search.h"
+
+#include "net/fetch.h"
+#include "site/search_page.h"
+#include "text/encoding.h"
+#include "text/text.h"
+
+namespace lecdl {
+
+namespace {
+
+constexpr Radio kFields[] = {Radio::AllFields, Radio::Title, Radio::Teacher, Radio::School, Radio::Subtitles};
+
+// The keyword box is read afresh each time an address is built.
+std::string EncodedKeyword(FormPort& form) { return UrlEncodeUtf8(TrimSpaces(form.Text(TextBox::Keyword))); }
+
+// Appends a row per result of the page; false when the user cancelled the run.
+bool AddResultRows(FormPort& form, std::string_view page, int pageNumber) {
+  const std::string progress = Utf8ToGbk("正在获取该 关键字 下第  ") + std::to_string(pageNumber) + Utf8ToGbk("  页的数据！");
+  for (const SearchResult& result : SearchResultsOf(page)) {
+    form.SetLabel(Label::SearchProgress, progress);
+    const int row = form.AppendRow(ListControl::SearchResults);
+    form.SetCell(ListControl::SearchResults, row, kCourseName, result.courseName);
+    form.SetCell(ListControl::SearchResults, row, kTeacher, result.teacher);
+    form.SetCell(ListControl::SearchResults, row, kSchool, result.school);
+    form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, result.seriesId);
+    form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("等待操作"));
+    if (!form.Wait(0)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SearchTypeOf(Radio field) {
+  switch (field) {
+    case Radio::AllFields: return "all";
+    case Radio::Title: return "sw_title";
+    case Radio::Teacher: return "sw_teacher";
+    case Radio::School: return "sw_school";
+    case Radio::Subtitles: return "sw_caption";
+  }
+  return {};
+}
+
+RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
+  RunOutcome outcome;
+  if (form.Text(TextBox::Keyword).empty()) {
+    form.ShowMessage(Utf8ToGbk("请输入关键字！"), Utf8ToGbk("提示"), MessageButtons::Ok);
+    outcome.end = RunEnd::Refused;
+    return outcome;
+  }
+  form.ClearRows(ListControl::SearchResults);
+  std::string firstAddress;
+  std::string type;
+  for (const Radio field : kFields) {
+    if (!form.IsSelected(field)) continue;
+    type = SearchTypeOf(field);
+    firstAddress = "http://" + hosts.site + "/s?order=0&sw=" + EncodedKeyword(form) + "&type=" + type;
+  }
+  const CancelToken* cancel = &form.RunCancel();
+  // The first page is read once for the page count; page 1 is then fetched again like any other.
+  int pages = 0;
+  if (!firstAddress.empty()) {
+    const FetchedPage first = FetchPage(TrimSpaces(firstAddress), nullptr, cancel);
+    if (first.end == FetchEnd::Cancelled) return RunOutcome::Ended(RunEnd::Cancelled);
+    if (first.end == FetchEnd::Failed) outcome.failure = "the search page could not be read: " + first.cause;
+    pages = PageCountOf(first.text);
+  }
+  for (int p = 1; p <= pages; ++p) {
+    const std::string address = "http://" + hosts.site + "/s?sw=" + EncodedKeyword(form) + "&type=" + type +
+                                "&order=0&startPage=" + std::to_string(p);
+    const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, cancel);
+    if (page.end == FetchEnd::Cancelled || !AddResultRows(form, page.text, p)) return RunOutcome::Ended(RunEnd::Cancelled);
+    const std::string name = Utf8ToGbk("第") + std::to_string(p) + Utf8ToGbk("页");
+    if (page.end == FetchEnd::Complete) {
+      outcome.Add(p, name, ItemState::Done);
+    } else {
+      outcome.Add(p, name, ItemState::Failed, "the result page could not be read" +
+                                                  std::string(page.end == FetchEnd::CutShort ? " whole: " : ": ") +
+                                                  page.cause);
+    }
+  }
+  const std::string count = std::to_string(form.RowCount(ListControl::SearchResults));
+  form.ShowMessage(Utf8ToGbk("搜索完成！共搜索到资源") + count + Utf8ToGbk("个资源！"), Utf8ToGbk("提示！"),
+                   MessageButtons::Ok);
+  form.SetLabel(Label::ResultCount, Utf8ToGbk("共搜索到资源") + count + Utf8ToGbk("个资源！"));
+  return outcome;
+}
+
+void ShowResultTitle(FormPort& form) {
+  const int row = form.CurrentRow(ListControl::SearchResults);
+  form.SetLabel(Label::ResultTitle, Utf8ToGbk("标题：") + form.Cell(ListControl::SearchResults, row, kCourseName) + "\r\n");
+}
+
+}  // namespace lecdl
+

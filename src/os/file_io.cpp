@@ -1,0 +1,82 @@
+#include "os/file_io.h"
+
+#include <atomic>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace lecdl {
+
+namespace {
+
+WriteResult Failed(const std::filesystem::path& path, int error) {
+  return {path.string() + ": " + std::strerror(error)};
+}
+
+}  // namespace
+
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path temporary = UniqueTemporaryBeside(path);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Failed(path, errno);
+  int error = 0;
+  for (size_t written = 0; written < bytes.size() && error == 0;) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n > 0) written += static_cast<size_t>(n);
+    if (n == 0) error = EIO;
+    if (n < 0 && errno != EINTR) error = errno;
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) return {};
+  ::unlink(temporary.c_str());
+  return Failed(path, error);
+}
+
+WriteResult RewriteFileInPlace(const std::filesystem::path& path, std::string_view bytes) {
+  // 0666 before the umask, as any new file gets; an existing file keeps its own mode.
+  // Non-blocking only so that a pipe without a reader fails instead of hanging.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return Failed(path, errno);
+  auto fail = [&](int error) {
+    ::close(fd);
+    return Failed(path, error);
+  };
+  const auto size = static_cast<off_t>(bytes.size());
+  // Reserve the space first where the file system can, so a full disk fails before the old
+  // content is touched. Files that cannot reserve (devices, some file systems) just go on.
+  if (size > 0) {
+    const int reserved = ::posix_fallocate(fd, 0, size);
+    if (reserved == ENOSPC || reserved == EFBIG || reserved == EDQUOT) return fail(reserved);
+  }
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    written += static_cast<size_t>(n);
+  }
+  // Cut what the old content had beyond the new; not possible (nor needed) on a device.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, size) != 0) return fail(errno);
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail(errno);
+  if (::close(fd) != 0 && errno != EINTR) return Failed(path, errno);
+  return {};
+}
+
+std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file) {
+  static std::atomic<unsigned> count{0};
+  std::filesystem::path temporary = file;
+  temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(count++) + ".tmp";
+  return temporary;
+}
+
+}  // namespace lecdl
