@@ -105,6 +105,10 @@ class FormPort {
   // The rows' file names (safe, without extension), decided over the whole series page so that
   // an episode keeps its file whichever range or rows are read; parallel to the episode rows.
   std::vector<std::string> EpisodeFileNames;
+  // The rows' positions in the series page, parallel to the rows, and the number of episode links
+  // on the page: what a numbered file name is made of.
+  std::vector<int> EpisodePositions;
+  int SeriesLinkCount = 0;
 };
 
 }  // namespace lecdl

@@ -74,6 +74,8 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
   }
   form.ClearRows(ListControl::Episodes);
   form.EpisodeFileNames.clear();
+  form.EpisodePositions.clear();
+  form.SeriesLinkCount = 0;
   int rows = 0;
   form.SeriesId = SeriesIdOf(address);
   const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, &form.RunCancel());
@@ -92,6 +94,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
 
   const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle;
   const TextList links = EpisodeLinksOf(page.text);
+  form.SeriesLinkCount = static_cast<int>(links.size());
   const std::vector<std::string> fileNames = FileNamesOfLinks(links, form.SeriesId);
   UseCounter counter(hosts, jobs);
   const auto showTotal = [&] {
@@ -115,6 +118,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     form.SetCell(ListControl::Episodes, row, kAddress, resolved.videoAddress);
     form.SetCell(ListControl::Episodes, row, kProgress, Utf8ToGbk("等待处理"));
     form.EpisodeFileNames.push_back(fileNames[static_cast<size_t>(i) - 1]);
+    form.EpisodePositions.push_back(i);
     const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
     outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
     counter.CountOne();
