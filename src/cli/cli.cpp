@@ -148,7 +148,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitBadInput;
   }
-  const auto rate = fetchOptions.limitRate.empty() ? std::optional<std::int64_t>(0) : ParseRate(fetchOptions.limitRate);
+  const auto rate = fetchOptions.limitRate ? ParseRate(*fetchOptions.limitRate) : std::optional<std::int64_t>(0);
   if (!rate) {
     err << Tr(kRateForms) << '\n';
     return kExitBadInput;

@@ -20,7 +20,7 @@ namespace lecdl {
 
 struct FetchOptions {
   bool verbose = false;
-  std::string limitRate;  // as typed; "" for no limit
+  std::optional<std::string> limitRate;  // as typed; none: no limit
   int retries = -1;       // -1: the engine's own count
   double timeoutSeconds = 0;  // 0: the built-in bounds
   std::string proxy;          // "": the proxy variables of the environment
