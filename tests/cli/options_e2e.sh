@@ -34,6 +34,10 @@ run() {  # run ARGS...: status in $status, output in $work/out and $work/err, se
   "$bin/lecdl" --config "$work/ini.ini" "$@" </dev/null >"$work/out" 2>"$work/err"
   status=$?
   took=$((SECONDS - start))
+  # A sanitizer's report ends a run with the status of a failure: looked for on its own.
+  if grep -qE "Sanitizer|runtime error:" "$work/err"; then
+    echo "FAIL sanitizer report: lecdl $*"; cat "$work/err"; failures=$((failures + 1))
+  fi
 }
 said() { grep -qF -- "$1" "$work/err"; }
 proxied() { grep -c "$1" "$work/proxy.out"; }
