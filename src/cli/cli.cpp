@@ -15,6 +15,8 @@
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/download_commands.h"
+#include "cli/fetch_options.h"
+#include "cli/translate.h"
 #include "ops/page_order.h"
 
 namespace lecdl {
@@ -52,6 +54,16 @@ std::optional<std::optional<RangeOption>> RangeFrom(const std::string& text, std
   return range;
 }
 
+// The word given where a command was expected, for a parse that found none; "" when there was
+// no such word (only options).
+std::string UnknownCommand(const CLI::App& app) {
+  if (!app.get_subcommands().empty()) return {};
+  for (const std::string& word : app.remaining()) {
+    if (!word.starts_with("-")) return word;
+  }
+  return {};
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -60,7 +72,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   std::string configPath;
   app.add_option("--config", configPath, "Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)");
   app.require_subcommand(1);
-  app.fallthrough();  // --config is taken after the command too
+  app.fallthrough();  // --config and the fetch options are taken after the command too
+  FetchOptions fetchOptions;
+  AddFetchOptions(app, fetchOptions);
 
   std::string url;
   std::string rangeText;
@@ -89,11 +103,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   download->add_option("--range", rangeText, "Only the episodes at positions A to B");
   download->add_option("--only", only, "Only these rows (1-based), as ticking them")->delimiter(',');
   download->add_option("-o", directory, "Save directory (default: the saved one)");
+  bool numberFiles = false;
+  const char* const numberHelp = "Start each episode file with its position in the series, zero-padded (07 第7讲.flv)";
+  download->add_flag("--number", numberFiles, numberHelp);
 
   std::vector<std::string> seriesIds;
   auto* batch = app.add_subcommand("batch", "Download whole series with their details files into DIR/<course>/");
   batch->add_option("SERIES", seriesIds, "Series ids or series addresses")->required();
   batch->add_option("-o", directory, "Save directory (default: the saved one)");
+  batch->add_flag("--number", numberFiles, numberHelp);
 
   std::string file;
   bool titles = false;
@@ -124,8 +142,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.parse(argc, argv);
     if (exportList->parsed() && titles == addresses) throw CLI::ValidationError("export", "give --titles or --addresses");
   } catch (const CLI::ParseError& e) {
+    if (const std::string word = UnknownCommand(app); !word.empty()) {
+      err << Tr("unknown command: ") << word << '\n' << Tr("Run with --help for the commands.") << '\n';
+      return kExitBadInput;
+    }
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitBadInput;
+  }
+  const auto rate = fetchOptions.limitRate ? ParseRate(*fetchOptions.limitRate) : std::optional<std::int64_t>(0);
+  if (!rate) {
+    err << Tr(kRateForms) << '\n';
+    return kExitBadInput;
   }
 
   std::string settingsError;
@@ -140,6 +167,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   const auto range = RangeFrom(rangeText, err);
   if (!range) return kExitBadInput;
   CatchInterrupt();
+  const NetworkSetUp network(fetchOptions, err);
+  TaskParam task;
+  ApplyToTask(fetchOptions, *rate, task);
   const CommandContext context{hosts,
                                ReadSetting(settings, kEpisodeDirectoryKey),
                                ReadSetting(settings, kSeriesDirectoryKey),
@@ -147,7 +177,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                err,
                                isatty(STDERR_FILENO) == 1,
                                &interruptToken,
-                               connections > 0 ? connections : ReadConnections(settings)};
+                               connections > 0 ? connections : ReadConnections(settings),
+                               task,
+                               numberFiles};
   if (list->parsed()) return ListCommand(context, url, *range, jobs, json);
   if (search->parsed()) return SearchCommand(context, keyword, field, json);
   if (download->parsed()) return DownloadCommand(context, url, *range, only, directory);

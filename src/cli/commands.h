@@ -8,11 +8,13 @@
 #include <string>
 
 #include "app/hosts.h"
+#include "engine/task_param.h"
 #include "net/cancel_token.h"
 
 namespace lecdl {
 
-// What every command shares: the hosts, the saved folders, the terminal, the run's cancel token.
+// What every command shares: the hosts, the saved folders, the terminal, the run's cancel token,
+// the download options.
 struct CommandContext {
   Hosts hosts;
   std::string episodeDirectory;  // GBK, the saved LJ
@@ -22,6 +24,8 @@ struct CommandContext {
   bool interactive = false;        // the error stream is a terminal
   CancelToken* cancel = nullptr;   // set by Ctrl-C
   int connections = 1;             // per download (--connections or the settings)
+  TaskParam task;                  // the engine's bounds as the options shape them (source, target unset)
+  bool numberFiles = false;        // --number: episode files start with their position
 };
 
 struct RangeOption {

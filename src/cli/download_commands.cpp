@@ -71,7 +71,9 @@ std::optional<std::string> SaveFolder(const CommandContext& context, const std::
 
 DownloadSettings SettingsFor(const CommandContext& context) {
   DownloadSettings settings;
+  settings.task = context.task;
   settings.task.connections = context.connections;
+  settings.numberFiles = context.numberFiles;
   return settings;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "engine/rate_limit.h"
 #include "net/address.h"
 #include "net/curl_init.h"
 #include "text/text.h"
@@ -70,7 +71,9 @@ bool DownloadEngine::AddTask(const TaskParam& param) {
 }
 
 void DownloadEngine::Work(TaskParam param, std::string url) {
-  JobContext context{static_cast<CURLM*>(multi_), &stop_, [this](auto d) { return PauseWork(d); }, &progress_};
+  RateLimit rateLimit(param.speedLimitBytesPerSecond, &stop_);
+  JobContext context{static_cast<CURLM*>(multi_), &stop_, [this](auto d) { return PauseWork(d); }, &progress_,
+                     rateLimit.On() ? &rateLimit : nullptr};
   TaskOutcome outcome = RunDownloadJob(param, url, context);
   {
     std::lock_guard lock(stateMutex_);

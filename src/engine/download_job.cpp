@@ -217,7 +217,7 @@ TaskOutcome RunDownloadJob(const TaskParam& param, const std::string& url, JobCo
   bool rangeRefusedOnce = false;
   long lastStatus = 0;
   for (;;) {
-    const AttemptResult result = RunAttempt(context.multi, {.url = url, .rangeFrom = sink.Offset()}, param, sink, *context.stop);
+    const AttemptResult result = RunAttempt(context.multi, {.url = url, .rangeFrom = sink.Offset(), .rateLimit = context.rateLimit}, param, sink, *context.stop);
     if (result.head.status > 0) lastStatus = result.head.status;
     sink.Checkpoint();
     total = sink.Total();

@@ -14,6 +14,8 @@ typedef void CURLM;
 
 namespace lecdl {
 
+class RateLimit;
+
 struct JobProgress {
   std::atomic<std::int64_t> heldBytes{0};   // bytes of the resource in the target so far
   std::atomic<std::int64_t> totalBytes{-1};  // -1 while unknown
@@ -25,6 +27,7 @@ struct JobContext {
   // Sleeps up to the duration; false when a stop request cut it short.
   std::function<bool(std::chrono::milliseconds)> pause;
   JobProgress* progress = nullptr;
+  RateLimit* rateLimit = nullptr;  // the task's speed limit, shared by its connections; none: no limit
 };
 
 // `url` is the address as the connection uses it.

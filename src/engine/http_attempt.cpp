@@ -9,7 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/rate_limit.h"
 #include "engine/retry_pause.h"
+#include "net/network_options.h"
+#include "net/request_watch.h"
 
 namespace lecdl {
 
@@ -17,12 +20,15 @@ using Clock = std::chrono::steady_clock;
 
 struct TransferState {
   BodySink* sink = nullptr;
+  RateLimit* rateLimit = nullptr;
   ResponseHead head;
   bool headDelivered = false;
   bool httpError = false;
   bool sinkRefused = false;
   Clock::time_point lastActivity = Clock::now();
   std::string range;  // kept for curl
+  std::string method;  // for the request watch
+  std::string url;
 };
 
 namespace {
@@ -30,6 +36,7 @@ namespace {
 // Large enough that a fast line costs few write calls; the task's block size only raises it.
 constexpr long kMinBufferBytes = 64 * 1024;
 constexpr long kMaxBufferBytes = 512 * 1024;
+constexpr long kLeastCurlBufferBytes = 1024;  // curl takes no smaller receive buffer
 // Longest sleep in the transfer loop; stop requests wake it earlier.
 constexpr long kPollMs = 200;
 
@@ -120,6 +127,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     ex.sinkRefused = true;
     return 0;
   }
+  if (ex.rateLimit != nullptr) ex.rateLimit->Take(bytes);
   return bytes;
 }
 
@@ -130,19 +138,25 @@ void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, Transfe
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, plan.url.starts_with("https://") ? "https" : "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  ApplyNetworkProxy(h, plan.url);
   // The bytes on disk must be the resource's own, not a decoded form of it.
   curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   if (param.connectTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, param.connectTimeoutMs);
-  if (param.speedLimitBytesPerSecond > 0) {
-    curl_easy_setopt(h, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(param.speedLimitBytesPerSecond));
+  long bufferBytes = std::clamp(param.blockSize, kMinBufferBytes, kMaxBufferBytes);
+  // Under a speed limit, deliveries of a fraction of a second's worth keep the pace even.
+  if (plan.rateLimit != nullptr && plan.rateLimit->On()) {
+    const auto share = static_cast<long>(std::min<std::int64_t>(plan.rateLimit->BytesPerSecond() / 8, bufferBytes));
+    bufferBytes = std::max(kLeastCurlBufferBytes, share);
   }
-  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, std::clamp(param.blockSize, kMinBufferBytes, kMaxBufferBytes));
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, bufferBytes);
   if (plan.headOnly) curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
   if (plan.rangeFrom > 0 || plan.rangeTo >= 0) {
     ex.range = std::to_string(plan.rangeFrom) + "-" + (plan.rangeTo >= 0 ? std::to_string(plan.rangeTo) : "");
     curl_easy_setopt(h, CURLOPT_RANGE, ex.range.c_str());
   }
+  ex.rateLimit = plan.headOnly ? nullptr : plan.rateLimit;
+  ex.method = plan.headOnly ? "HEAD" : "GET";
+  ex.url = plan.url;
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -162,13 +176,17 @@ HttpTransfer::HttpTransfer(const AttemptSpec& plan, const TaskParam& param, Body
   if (easy == nullptr) return;
   Configure(easy, plan, param, *ex_);
   easy_ = easy;
+  if (RequestsWatched()) ReportRequest({RequestEvent::Kind::Sent, ex_->method, ex_->url, ex_->range, 0, {}});
 }
 
 HttpTransfer::~HttpTransfer() {
   if (easy_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(easy_));
 }
 
-Clock::time_point HttpTransfer::LastActivity() const { return ex_->lastActivity; }
+Clock::time_point HttpTransfer::LastActivity() const {
+  if (ex_->rateLimit == nullptr) return ex_->lastActivity;
+  return std::max(ex_->lastActivity, ex_->rateLimit->LastWaitEnd());
+}
 
 AttemptResult HttpTransfer::Result(std::optional<int> curlCode, bool stalled, bool stopped,
                                    long receiveTimeoutMs) const {
@@ -195,6 +213,9 @@ AttemptResult HttpTransfer::Result(std::optional<int> curlCode, bool stalled, bo
   } else {
     result.end = AttemptEnd::NetError;
     result.message = curlCode ? curl_easy_strerror(static_cast<CURLcode>(*curlCode)) : "cut short";
+  }
+  if (RequestsWatched()) {
+    ReportRequest({RequestEvent::Kind::Answered, ex.method, ex.url, ex.range, ex.head.status, result.message});
   }
   return result;
 }

@@ -54,17 +54,21 @@ struct AttemptResult {
   std::string message;
 };
 
+class RateLimit;
+
 struct AttemptSpec {
   std::string url;
   std::int64_t rangeFrom = 0;  // > 0: ask for the bytes from here on
   std::int64_t rangeTo = -1;   // >= 0: and up to this byte, inclusive
   bool headOnly = false;
+  RateLimit* rateLimit = nullptr;  // the download's speed limit, shared by its connections
 };
 
 struct TransferState;
 
 // One exchange as an easy handle, for a caller that drives several at once on its multi handle.
-// Not movable: curl keeps a pointer to its state.
+// Not movable: curl keeps a pointer to its state. The request and its answer are reported to the
+// request watch (net/request_watch.h): when it is made, and when its Result is taken.
 class HttpTransfer {
  public:
   HttpTransfer(const AttemptSpec& plan, const TaskParam& param, BodySink& sink);
@@ -74,7 +78,8 @@ class HttpTransfer {
 
   bool Ready() const { return easy_ != nullptr; }
   void* Handle() const { return easy_; }  // the CURL*
-  // When a header or body byte last arrived (or the exchange started).
+  // When a header or body byte last arrived (or the exchange started, or the speed limit last
+  // held it back).
   std::chrono::steady_clock::time_point LastActivity() const;
   // How it ended: `curlCode` is curl's result once done (none when cut short by a stall or stop).
   AttemptResult Result(std::optional<int> curlCode, bool stalled, bool stopped, long receiveTimeoutMs) const;

@@ -142,7 +142,8 @@ int SegmentedDownload::Active() const {
 
 bool SegmentedDownload::Start(Piece& piece) {
   piece.sink = std::make_unique<PieceSink>(piece, piece.span.to, total_, file_, *context_.progress);
-  const AttemptSpec plan{.url = url_, .rangeFrom = piece.span.from, .rangeTo = piece.span.to - 1};
+  const AttemptSpec plan{
+      .url = url_, .rangeFrom = piece.span.from, .rangeTo = piece.span.to - 1, .rateLimit = context_.rateLimit};
   piece.transfer = std::make_unique<HttpTransfer>(plan, param_, *piece.sink);
   if (!piece.transfer->Ready() ||
       curl_multi_add_handle(context_.multi, static_cast<CURL*>(piece.transfer->Handle())) != CURLM_OK) {

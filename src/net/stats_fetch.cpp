@@ -10,6 +10,8 @@
 
 #include "net/address.h"
 #include "net/curl_init.h"
+#include "net/network_options.h"
+#include "net/request_watch.h"
 #include "text/text.h"
 
 namespace lecdl {
@@ -76,27 +78,47 @@ std::unique_ptr<curl_slist, ListDeleter> HeaderList(std::string_view text, bool 
 }
 
 void ApplyTimeouts(CURL* h, long timeoutMs) {
-  const long ms = std::max(1L, timeoutMs);
+  const long ms = std::max(1L, BoundedByPageTimeout(timeoutMs));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms);
   // No byte for a whole time-out ends the receive (or the send); and however the server
-  // trickles, the request never takes longer than connect plus receive.
+  // trickles, the request never takes longer than connect plus receive (nor than the program's
+  // page time-out, when one is set).
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 2 * ms);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, BoundedByPageTimeout(2 * ms));
+}
+
+void Report(RequestEvent::Kind kind, const std::string& method, const std::string& url, CURL* h, CURLcode code) {
+  if (!RequestsWatched()) return;
+  long status = 0;
+  if (kind == RequestEvent::Kind::Answered) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  std::string cause;
+  if (kind == RequestEvent::Kind::Answered && code != CURLE_OK) cause = curl_easy_strerror(code);
+  if (kind == RequestEvent::Kind::Answered && code == CURLE_OK && status >= 400) {
+    cause = "HTTP status " + std::to_string(status);
+  }
+  ReportRequest({kind, method, url, {}, status, cause});
 }
 
 // Runs the transfer, looking at the cancel token between short polls of its sockets, so that a
-// cancel ends even a request that is waiting for a silent server.
-void Perform(CURL* h, const CancelToken* cancel) {
+// cancel ends even a request that is waiting for a silent server. curl's result; a transfer cut
+// short by the cancel reads as aborted.
+CURLcode Perform(CURL* h, const CancelToken* cancel) {
   std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) return;
+  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) return CURLE_FAILED_INIT;
   const int pollMs = static_cast<int>(CancelToken::kPollInterval.count());
   int running = 1;
   while (!IsCancelled(cancel)) {
     if (curl_multi_perform(multi.get(), &running) != CURLM_OK || running == 0) break;
     if (curl_multi_poll(multi.get(), nullptr, 0, pollMs, nullptr) != CURLM_OK) break;
   }
+  CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) code = msg->data.result;
+  }
   curl_multi_remove_handle(multi.get(), h);
+  return code;
 }
 
 }  // namespace
@@ -157,8 +179,6 @@ StatsResponse StatsFetch(const StatsRequest& request) {
       headers += "Content-Length: " + std::to_string(request.body.size()) + "\r\n";
     }
     const auto headerList = HeaderList(headers, withBody);
-    const std::string proxy =
-        request.useProxy && !request.proxy.empty() ? "http://" + request.proxy : std::string();
 
     Sink sink;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -171,7 +191,7 @@ StatsResponse StatsFetch(const StatsRequest& request) {
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, std::string(StatsUserAgent).c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());  // "" also ignores proxy variables
+    ApplyNetworkProxy(h, url, request.useProxy ? request.proxy : std::string());
     if (!get) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (withBody) {
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -182,7 +202,9 @@ StatsResponse StatsFetch(const StatsRequest& request) {
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
-    Perform(h, request.cancel);  // whatever arrived counts, also after a failure or a cancel
+    Report(RequestEvent::Kind::Sent, method, url, h, CURLE_OK);
+    const CURLcode code = Perform(h, request.cancel);  // whatever arrived counts, also after a failure or a cancel
+    Report(RequestEvent::Kind::Answered, method, url, h, code);
 
     response.body = std::move(sink.body);
     response.body.resize(std::min(response.body.size(), response.body.find('\0')));

@@ -5,6 +5,8 @@
 
 #include "net/curl_init.h"
 #include "net/low_speed_watch.h"
+#include "net/network_options.h"
+#include "net/request_watch.h"
 
 #include <curl/curl.h>
 
@@ -127,9 +129,12 @@ HeaderList BuildHeaderList(const TransferSpec& plan) {
 }
 
 // The speed bound is ours (LowSpeedWatch); curl keeps the connect and total bounds.
+// The program's page time-out (--timeout) lowers both.
 void ApplyLimits(CURL* easy, const FetchLimits& limits) {
-  if (limits.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  if (limits.totalTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  const long connectMs = BoundedByPageTimeout(limits.connectTimeoutMs);
+  const long totalMs = BoundedByPageTimeout(limits.totalTimeoutMs);
+  if (connectMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+  if (totalMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalMs);
 }
 
 // Longest sleep of the transfer loop: how late a cancel or the speed bound is seen at most.
@@ -200,13 +205,14 @@ void Judge(CURL* easy, const TransferSpec& plan, Sink& sink, std::optional<CURLc
   }
 }
 
-void ApplyProxy(CURL* easy, const TransferSpec& plan) {
-  // Only plain http goes through the proxy; "" also keeps curl from reading proxy variables
-  // from the environment.
-  const bool useProxy = plan.proxy != nullptr && !plan.proxy->empty() && plan.url.starts_with("http://");
-  const std::string proxy = useProxy ? "http://" + *plan.proxy : std::string();
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-  if (useProxy) curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+void ReportSent(const TransferSpec& plan) {
+  if (!RequestsWatched()) return;
+  ReportRequest({RequestEvent::Kind::Sent, plan.post ? "POST" : "GET", plan.url, {}, 0, {}});
+}
+
+void ReportAnswered(const TransferSpec& plan, const TransferOutcome& out) {
+  if (!RequestsWatched()) return;
+  ReportRequest({RequestEvent::Kind::Answered, plan.post ? "POST" : "GET", plan.url, {}, out.status, out.cause});
 }
 
 }  // namespace
@@ -257,7 +263,7 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, plan.body->data());
   }
-  ApplyProxy(h, plan);
+  ApplyNetworkProxy(h, plan.url, plan.proxy != nullptr ? *plan.proxy : std::string());
   ApplyLimits(h, plan.limits);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
@@ -274,8 +280,10 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   if (multi == nullptr) return std::nullopt;
   // Whatever the outcome, the caller gets what arrived, with how it ended.
   Cut cut = Cut::None;
+  ReportSent(plan);
   const std::optional<CURLcode> code = Drive(multi, h, plan, sink, cut);
   Judge(h, plan, sink, code, cut);
+  ReportAnswered(plan, sink.out);
   return std::move(sink.out);
 }
 

@@ -27,10 +27,12 @@ struct EpisodeLink {
   std::string decoded;
 };
 
-// The links of the series' own episodes, in page order.
-std::vector<EpisodeLink> EpisodeLinksOfSeries(const std::string& page, const std::string& seriesId) {
+// The links of the series' own episodes, in page order; `linkCount` is told how many links the
+// page has in all.
+std::vector<EpisodeLink> EpisodeLinksOfSeries(const std::string& page, const std::string& seriesId, int& linkCount) {
   std::vector<EpisodeLink> episodes;
   const TextList links = EpisodeLinksOf(page);
+  linkCount = static_cast<int>(links.size());
   for (size_t i = 0; i < links.size(); ++i) {
     std::string decoded = UrlDecodeUtf8(links[i]);
     if (IsEpisodeOf(decoded, seriesId)) episodes.push_back({static_cast<int>(i) + 1, std::move(decoded)});
@@ -48,11 +50,15 @@ std::string AddressPageProblem(const FetchedPage& page) {
 // Downloads the episodes of one series into `folder`; false when the user cancelled.
 bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
                       int row, const std::string& page, const std::filesystem::path& folder, RunOutcome& series) {
-  const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, form.SeriesId());
+  int linkCount = 0;
+  const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, form.SeriesId(), linkCount);
   // File names are decided over the whole series, so two episodes with one title keep apart.
   std::vector<std::string> titles;
   for (const EpisodeLink& episode : episodes) titles.push_back(EpisodeTitleOf(episode.decoded));
-  const std::vector<std::string> names = DistinctSafeNames(titles);
+  std::vector<std::string> names = DistinctSafeNames(titles);
+  if (settings.numberFiles) {
+    for (size_t i = 0; i < names.size(); ++i) names[i] = NumberedName(episodes[i].position, linkCount, names[i]);
+  }
 
   // Address pages are fetched a few episodes ahead while the downloads go one by one.
   LinkSteps<size_t, FetchedPage> steps;

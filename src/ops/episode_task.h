@@ -17,6 +17,9 @@ namespace lecdl {
 struct DownloadSettings {
   TaskParam task;  // source and target are set per file
   int pollMs = 1000;
+  // Episode files start with their position in the series page, zero-padded to the width of the
+  // page's count ("07 第7讲.flv"), so they sort in page order.
+  bool numberFiles = false;
 };
 
 enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };

@@ -121,13 +121,28 @@ class FormPort {
   // The rows' file names (safe, without extension), decided over the whole series page so that
   // an episode keeps its file whichever range or rows are read; parallel to the episode rows.
   const std::vector<std::string>& EpisodeFileNames() const { return episodeFileNames_; }
-  void SetEpisodeFileNames(std::vector<std::string> names) { episodeFileNames_ = std::move(names); }
-  void AddEpisodeFileName(std::string name) { episodeFileNames_.push_back(std::move(name)); }
+  // The rows' positions in the series page, parallel to the rows, and the number of episode links
+  // on the page: what a numbered file name is made of.
+  const std::vector<int>& EpisodePositions() const { return episodePositions_; }
+  int SeriesLinkCount() const { return seriesLinkCount_; }
+  void SetSeriesLinkCount(int count) { seriesLinkCount_ = count; }
+  // Forgets the rows of the last series; a row is added with its file name and position.
+  void ClearEpisodeRows() {
+    episodeFileNames_.clear();
+    episodePositions_.clear();
+    seriesLinkCount_ = 0;
+  }
+  void AddEpisodeRow(std::string fileName, int position) {
+    episodeFileNames_.push_back(std::move(fileName));
+    episodePositions_.push_back(position);
+  }
 
  private:
   std::string seriesId_;
   std::string courseTitle_;
   std::vector<std::string> episodeFileNames_;
+  std::vector<int> episodePositions_;
+  int seriesLinkCount_ = 0;
 };
 
 }  // namespace lecdl

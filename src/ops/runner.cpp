@@ -32,6 +32,19 @@ std::vector<std::string> RowFileNames(FormPort& form) {
   return DistinctSafeNames(titles);
 }
 
+// The rows' file names with their positions in front: positions in the series page as the read
+// recorded them, else the rows' own order.
+std::vector<std::string> NumberedRowFileNames(FormPort& form) {
+  std::vector<std::string> names = RowFileNames(form);
+  const bool fromPage = form.EpisodePositions().size() == names.size() && form.SeriesLinkCount() > 0;
+  const int count = fromPage ? form.SeriesLinkCount() : static_cast<int>(names.size());
+  for (size_t row = 0; row < names.size(); ++row) {
+    const int position = fromPage ? form.EpisodePositions()[row] : static_cast<int>(row) + 1;
+    names[row] = NumberedName(position, count, names[row]);
+  }
+  return names;
+}
+
 // What one command run works with, fixed when it starts.
 class RowRun {
  public:
@@ -42,7 +55,7 @@ class RowRun {
         saveDirectory_(form.Text(TextBox::EpisodeDirectory)),
         courseTitle_(form.CourseTitle()),
         seriesId_(form.SeriesId()),
-        names_(RowFileNames(form)) {}
+        names_(settings.numberFiles ? NumberedRowFileNames(form) : RowFileNames(form)) {}
 
   int RowCount() const { return static_cast<int>(names_.size()); }
 

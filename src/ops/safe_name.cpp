@@ -94,4 +94,12 @@ std::vector<std::string> DistinctSafeNames(const std::vector<std::string>& title
   return names;
 }
 
+std::string NumberedName(int position, int count, const std::string& safeName) {
+  std::string number = std::to_string(position);
+  const size_t width = std::to_string(count).size();
+  if (number.size() < width) number.insert(0, width - number.size(), '0');
+  const std::string prefix = number + " ";
+  return prefix + CutToLimit(safeName, kMaxNameBytes - prefix.size());
+}
+
 }  // namespace lecdl

@@ -24,4 +24,8 @@ std::string SafeName(std::string_view gbkTitle);
 // ignored) gets " (2)", " (3)", ... so that no two rows share a file.
 std::vector<std::string> DistinctSafeNames(const std::vector<std::string>& gbkTitles);
 
+// A safe name with a position in front, zero-padded to the width of `count` so that the names
+// sort in position order ("07 第7讲" of 12); still within kMaxNameBytes.
+std::string NumberedName(int position, int count, const std::string& gbkSafeName);
+
 }  // namespace lecdl

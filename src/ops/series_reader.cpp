@@ -71,7 +71,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     return outcome;
   }
   form.ClearRows(ListControl::Episodes);
-  form.SetEpisodeFileNames({});
+  form.ClearEpisodeRows();
   int rows = 0;
   form.SetSeriesId(SeriesIdOf(address));
   const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, &form.RunCancel());
@@ -90,6 +90,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
 
   const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle();
   const TextList links = EpisodeLinksOf(page.text);
+  form.SetSeriesLinkCount(static_cast<int>(links.size()));
   const std::vector<std::string> fileNames = FileNamesOfLinks(links, form.SeriesId());
   UseCounter counter(hosts, jobs);
   const auto showTotal = [&] {
@@ -112,7 +113,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     form.SetCell(ListControl::Episodes, row, kEpisodeTitle, title);
     form.SetCell(ListControl::Episodes, row, kEpisodeAddress, resolved.videoAddress);
     form.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk("等待处理"));
-    form.AddEpisodeFileName(fileNames[static_cast<size_t>(i) - 1]);
+    form.AddEpisodeRow(fileNames[static_cast<size_t>(i) - 1], i);
     const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
     outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
     counter.CountOne();

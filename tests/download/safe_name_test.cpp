@@ -92,6 +92,26 @@ TEST(DistinctSafeNames, NumbersNamesThatWouldCollide) {
   EXPECT_EQ(names[1].substr(names[1].size() - 4), " (2)");
 }
 
+TEST(NumberedName, PaddedToTheCountAndStillBounded) {
+  struct Case {
+    int position;
+    int count;
+    std::string name;
+    std::string numbered;
+  };
+  const Case cases[] = {
+      {7, 12, "a", "07 a"},
+      {12, 12, "a", "12 a"},
+      {3, 5, "a", "3 a"},
+      {1, 100, "a", "001 a"},
+      {10, 9, "a", "10 a"},  // a position past the count is never cut
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberedName(c.position, c.count, c.name), c.numbered) << c.numbered;
+  const std::string longest = NumberedName(7, 120, SafeName(std::string(300, 'x')));
+  EXPECT_EQ(longest.size(), kMaxNameBytes);
+  EXPECT_EQ(longest.substr(0, 4), "007 ");
+}
+
 TEST(ProgressText, Table) {
   EXPECT_EQ(ProgressText(1234567, 10000000), "12.35%");
   EXPECT_EQ(ProgressText(505, 1000), "50.5%");

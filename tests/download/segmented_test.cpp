@@ -262,5 +262,22 @@ TEST(SegmentedDownload, EveryPieceResumesFromTheControlFile) {
   }
 }
 
+// The speed limit is the download's, not each connection's: four connections together keep to
+// it, and the bytes still land in place.
+TEST(SegmentedDownload, TheSpeedLimitHoldsAllConnectionsTogether) {
+  TestServer server;
+  constexpr std::int64_t kSize = 16 * kMiB;
+  ServeRanges(server, "/limited.flv", kSize, {});
+  TempDir dir;
+  DownloadEngine engine;
+  TaskParam param = Connections(4, server.Url("/limited.flv"), dir / "limited.flv");
+  param.speedLimitBytesPerSecond = 8 * kMiB;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunToEnd(engine, param).state, TaskState::Finished);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 1750ms);
+  EXPECT_GE(Ranges(server).size(), 4u);
+  EXPECT_TRUE(ReadAll(dir / "limited.flv") == PatternBytes(0, kSize));
+}
+
 }  // namespace
 }  // namespace lecdl
