@@ -57,7 +57,7 @@ _lecdl() {
     list) options="--range --jobs --json" ;;
     download) options="--range --only -o --connections --number" ;;
     search) options="--field --json" ;;
-    batch) options="-o --connections" ;;
+    batch) options="-o --connections --number" ;;
     export) options="--titles --addresses --range" ;;
     get) options="-o --connections" ;;
   esac
