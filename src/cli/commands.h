@@ -22,7 +22,12 @@ struct CommandContext {
   bool interactive = false;        // the error stream is a terminal
   CancelToken* cancel = nullptr;   // set by Ctrl-C
   int connections = 1;             // per download (--connections or the settings)
+  bool quiet = false;              // -q: errors and the summary only
 };
+
+enum class Display;
+// How the terminal form shows a run: quiet, a live line on a terminal, or plain lines.
+Display DisplayOf(const CommandContext& context);
 
 struct RangeOption {
   std::string first;
