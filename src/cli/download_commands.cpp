@@ -78,7 +78,8 @@ DownloadSettings SettingsFor(const CommandContext& context) {
 
 // The report and the exit status. `folder`: where the files went (GBK text), "" for a command that
 // writes no episode files.
-int Finish(TerminalForm& form, const RunOutcome& outcome, const CommandContext& context, const std::string& folder = {}) {
+int Finish(TerminalForm& form, const RunOutcome& outcome, const CommandContext& context,
+           const std::string& folder = {}) {
   const bool files = !folder.empty();
   form.Say(OutcomeReport(outcome, {files, files ? TextPath(folder).string() : std::string(), context.quiet}));
   return ExitStatus(outcome);
@@ -105,7 +106,9 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // A series that could not be read at all has no rows: nothing to download.
-  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(form, read, context, *saveDirectory);
+  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) {
+    return Finish(form, read, context, *saveDirectory);
+  }
   // --only names positions in the series, as `list` prints them, whatever the range.
   for (const int n : only) {
     const auto row = std::find_if(read.items.begin(), read.items.end(),
@@ -211,7 +214,8 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
   if (outcome.state == TaskState::Finished) {
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
-    form.Say(Tr("saved") + " " + file + (error ? std::string() : " (" + HumanBytes(static_cast<double>(size)) + ")") + "\n");
+    const std::string sizeText = error ? std::string() : " (" + HumanBytes(static_cast<double>(size)) + ")";
+    form.Say(Tr("saved") + " " + file + sizeText + "\n");
     return kExitOk;
   }
   std::string failure = "not downloaded: " + address;
