@@ -28,15 +28,22 @@ namespace {
 // ends the program at once.
 CancelToken interruptToken;
 std::atomic<int> interrupts{0};
+bool errorsOnTerminal = false;
 
 void OnInterrupt(int) {
-  if (interrupts.fetch_add(1) > 0) ::_exit(kExitInterrupted);
+  if (interrupts.fetch_add(1) > 0) {
+    // Clears a live line, so the shell's prompt starts on an empty line.
+    static constexpr char kClear[] = "\r\033[K";
+    if (errorsOnTerminal) (void)!::write(STDERR_FILENO, kClear, sizeof kClear - 1);
+    ::_exit(kExitInterrupted);
+  }
   interruptToken.Cancel();
 }
 
 void CatchInterrupt() {
   interrupts.store(0);
   interruptToken.Reset();
+  errorsOnTerminal = isatty(STDERR_FILENO) == 1;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -71,8 +78,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
   std::string configPath;
   app.add_option("--config", configPath, "Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)");
+  bool quiet = false;
+  app.add_flag("-q,--quiet", quiet, "Errors and the summary only");
   app.require_subcommand(1);
-  app.fallthrough();  // --config and the fetch options are taken after the command too
+  app.fallthrough();  // --config, -q and the fetch options are taken after the command too
   FetchOptions fetchOptions;
   AddFetchOptions(app, fetchOptions);
 
@@ -179,7 +188,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                &interruptToken,
                                connections > 0 ? connections : ReadConnections(settings),
                                task,
-                               numberFiles};
+                               numberFiles,
+                               quiet};
   if (list->parsed()) return ListCommand(context, url, *range, jobs, json);
   if (search->parsed()) return SearchCommand(context, keyword, field, json);
   if (download->parsed()) return DownloadCommand(context, url, *range, only, directory);

@@ -27,6 +27,11 @@ std::optional<Radio> FieldRadio(const std::string& field) {
 
 }  // namespace
 
+Display DisplayOf(const CommandContext& context) {
+  if (context.quiet) return Display::Quiet;
+  return context.interactive ? Display::Live : Display::Lines;
+}
+
 std::optional<RangeOption> ParseRange(const std::string& text) {
   // The range boxes hold at most this: "to the end" is a last position no series reaches.
   static const std::string kEnd = "999999999";
@@ -54,7 +59,7 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
     context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
     return kExitBadInput;
   }
-  TerminalForm form(context.err, context.interactive, context.cancel);
+  TerminalForm form(context.err, DisplayOf(context), context.cancel);
   form.SetText(TextBox::SeriesAddress, address);
   if (range) {
     form.Tick(CheckBox::RangeOption, true);
@@ -62,6 +67,7 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
     form.SetText(TextBox::RangeLast, range->last);
   }
   const RunOutcome outcome = ReadSeries(form, context.hosts, jobs);
+  form.CloseLine();  // the records may share the terminal
   const auto& rows = form.Rows(ListControl::Episodes);
   for (size_t r = 0; r < rows.size(); ++r) {
     const MemoryRow& row = rows[r];
@@ -71,7 +77,7 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
                                {"address", GbkToUtf8(row.cells[kEpisodeAddress])}},
                               json);
   }
-  ReportOutcome(outcome, context.err);
+  form.Say(OutcomeReport(outcome, {false, {}, context.quiet}));
   return ExitStatus(outcome);
 }
 
@@ -85,10 +91,11 @@ int SearchCommand(const CommandContext& context, const std::string& keyword, con
     context.err << "unknown field: " << field << " (all, title, teacher, school, caption)\n";
     return kExitBadInput;
   }
-  TerminalForm form(context.err, context.interactive, context.cancel);
+  TerminalForm form(context.err, DisplayOf(context), context.cancel);
   form.Select(*radio);
   form.SetText(TextBox::Keyword, Utf8ToGbk(keyword));
   const RunOutcome outcome = SearchSite(form, context.hosts);
+  form.CloseLine();
   for (const MemoryRow& row : form.Rows(ListControl::SearchResults)) {
     context.out << RecordLine({{"id", GbkToUtf8(row.cells[kSeriesIdColumn])},
                                {"course", GbkToUtf8(row.cells[kCourseName])},
@@ -97,7 +104,7 @@ int SearchCommand(const CommandContext& context, const std::string& keyword, con
                               json);
   }
   // Rows are search results, not items done: only failures are worth a line.
-  if (!outcome.Succeeded()) ReportOutcome(outcome, context.err);
+  if (!outcome.Succeeded()) form.Say(OutcomeReport(outcome, {false, {}, context.quiet}));
   return ExitStatus(outcome);
 }
 

@@ -26,7 +26,12 @@ struct CommandContext {
   int connections = 1;             // per download (--connections or the settings)
   TaskParam task;                  // the engine's bounds as the options shape them (source, target unset)
   bool numberFiles = false;        // --number: episode files start with their position
+  bool quiet = false;              // -q: errors and the summary only
 };
+
+enum class Display;
+// How the terminal form shows a run: quiet, a live line on a terminal, or plain lines.
+Display DisplayOf(const CommandContext& context);
 
 struct RangeOption {
   std::string first;

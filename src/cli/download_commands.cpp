@@ -11,6 +11,7 @@
 #include "os/path_text.h"
 #include "cli/cli.h"
 #include "cli/terminal_form.h"
+#include "cli/translate.h"
 #include "ops/batch_download.h"
 #include "engine/control_file.h"
 #include "engine/download_engine.h"
@@ -32,7 +33,7 @@ RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, con
                           const std::optional<RangeOption>& range) {
   const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
-    context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
+    form.Say(GbkToUtf8(NotASeriesAddressMessage(context.hosts)) + "\n");
     return RunOutcome::Ended(RunEnd::Refused);
   }
   form.SetText(TextBox::SeriesAddress, address);
@@ -77,8 +78,12 @@ DownloadSettings SettingsFor(const CommandContext& context) {
   return settings;
 }
 
-int Finish(const RunOutcome& outcome, const CommandContext& context) {
-  ReportOutcome(outcome, context.err);
+// The report and the exit status. `folder`: where the files went (GBK text), "" for a command that
+// writes no episode files.
+int Finish(TerminalForm& form, const RunOutcome& outcome, const CommandContext& context,
+           const std::string& folder = {}) {
+  const bool files = !folder.empty();
+  form.Say(OutcomeReport(outcome, {files, files ? TextPath(folder).string() : std::string(), context.quiet}));
   return ExitStatus(outcome);
 }
 
@@ -100,21 +105,24 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
                     const std::vector<int>& only, const std::string& directory) {
   const auto saveDirectory = SaveFolder(context, directory, context.episodeDirectory);
   if (!saveDirectory) return kExitBadInput;
-  TerminalForm form(context.err, context.interactive, context.cancel);
+  TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // A series that could not be read at all has no rows: nothing to download.
-  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(read, context);
+  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) {
+    return Finish(form, read, context, *saveDirectory);
+  }
   // --only names positions in the series, as `list` prints them, whatever the range.
   for (const int n : only) {
     const auto row = std::find_if(read.items.begin(), read.items.end(),
                                   [n](const ItemOutcome& item) { return item.position == n; });
     if (row == read.items.end()) {
-      context.err << "--only: no episode at position " << n << " among those read\n";
+      form.Say("--only: no episode at position " + std::to_string(n) + " among those read\n");
       return kExitBadInput;
     }
     form.CheckRow(ListControl::Episodes, static_cast<int>(row - read.items.begin()), true);
   }
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
+  form.PlanRows(only.empty() ? form.RowCount(ListControl::Episodes) : static_cast<int>(only.size()));
   DownloadEngine engine;
   form.WatchEngine(&engine);
   const DownloadSettings settings = SettingsFor(context);
@@ -122,7 +130,9 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   // The rows' own causes (an episode without a video address) come with the downloads; the read's
   // part is what fell short of the series as a whole.
   if (outcome.failure.empty()) outcome.failure = read.failure;
-  return Finish(outcome, context);
+  // The course folder the run opened at its end; the save folder when it ended before.
+  const std::string folder = form.openedFolders.empty() ? *saveDirectory : form.openedFolders.back();
+  return Finish(form, outcome, context, folder.substr(0, folder.find_last_not_of('/') + 1));
 }
 
 int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory) {
@@ -137,7 +147,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
   }
   const auto saveDirectory = SaveFolder(context, directory, context.seriesDirectory);
   if (!saveDirectory) return kExitBadInput;
-  TerminalForm form(context.err, context.interactive, context.cancel);
+  TerminalForm form(context.err, DisplayOf(context), context.cancel);
   form.SetText(TextBox::SeriesDirectory, *saveDirectory);
   for (const std::string& id : ids) {
     // A row as the search would give it; with no course name, the details file takes the
@@ -146,22 +156,23 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, id);
     form.CheckRow(ListControl::SearchResults, row, true);
   }
+  form.PlanRows(static_cast<int>(ids.size()));
   DownloadEngine engine;
   form.WatchEngine(&engine);
-  return Finish(BatchDownload(form, engine, context.hosts, SettingsFor(context)), context);
+  return Finish(form, BatchDownload(form, engine, context.hosts, SettingsFor(context)), context, *saveDirectory);
 }
 
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
                   const std::optional<RangeOption>& range) {
-  TerminalForm form(context.err, context.interactive, context.cancel);
+  TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // Only a series read fine may give an empty list.
-  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(read, context);
+  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(form, read, context);
   form.saveFileAnswer = file;
   RunOutcome outcome = addresses ? ExportAddresses(form) : ExportList(form);
   outcome.items = read.items;  // the rows written, and those whose address is unknown
   if (outcome.failure.empty()) outcome.failure = read.failure;
-  return Finish(outcome, context);
+  return Finish(form, outcome, context);
 }
 
 namespace {
@@ -182,7 +193,7 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
     context.err << file << " exists and is no download of " << address << "; it is not replaced\n";
     return kExitIncomplete;
   }
-  TerminalForm form(context.err, context.interactive, context.cancel);
+  TerminalForm form(context.err, DisplayOf(context), context.cancel);
   DownloadEngine engine;
   TaskParam param = SettingsFor(context).task;
   param.source = address;
@@ -196,17 +207,22 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
     if (IsCancelled(context.cancel)) {
       engine.Stop();
       engine.WaitUntilIdle(std::chrono::milliseconds(param.stopGraceMs * 2));
-      form.EndProgress();
+      form.Say(ResumeHint() + "\n");
       return kExitInterrupted;
     }
     form.ShowProgress(name, engine.ReceivedBytes(), engine.TotalBytes());
   }
-  form.EndProgress();
   const TaskOutcome outcome = engine.LastOutcome();
-  if (outcome.state == TaskState::Finished) return kExitOk;
-  context.err << "not downloaded: " << address;
-  if (!outcome.message.empty()) context.err << " (" << outcome.message << ")";
-  context.err << '\n';
+  if (outcome.state == TaskState::Finished) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    const std::string sizeText = error ? std::string() : " (" + HumanBytes(static_cast<double>(size)) + ")";
+    form.Say(Tr("saved") + " " + file + sizeText + "\n");
+    return kExitOk;
+  }
+  std::string failure = "not downloaded: " + address;
+  if (!outcome.message.empty()) failure += " (" + outcome.message + ")";
+  form.Say(failure + "\n");
   return kExitIncomplete;
 }
 

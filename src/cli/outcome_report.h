@@ -2,7 +2,7 @@
 
 // What the command line says at the end of a run, and its exit status, from the run's outcome.
 
-#include <iosfwd>
+#include <string>
 
 #include "ops/outcome.h"
 
@@ -16,8 +16,20 @@ inline constexpr int kExitInterrupted = 130;
 // 2 refused, 130 cancelled, 0 when everything asked for was done, else 1.
 int ExitStatus(const RunOutcome& outcome);
 
-// Names every failure and skip with its cause, and every note, on `err`; then, when the run
-// handled any item, one summary line ("3 done, 1 already complete, 1 failed").
-void ReportOutcome(const RunOutcome& outcome, std::ostream& err);
+// What the report knows beside the outcome.
+struct ReportFacts {
+  bool files = false;   // the items are files written: "saved", and a cancelled run resumes
+  std::string folder;   // UTF-8: where they went; "" when not to be named
+  bool quiet = false;   // errors and the summary only: no notes
+};
+
+// Names every failure and skip with its cause, and every note, a line each; then one summary line
+// ("3 done, 1 already complete, 1 failed"; for files "3 saved, ...; files in DIR"). A run that
+// handled no item and wrote no files has no summary. A cancelled run of files says that the
+// same command resumes it.
+std::string OutcomeReport(const RunOutcome& outcome, const ReportFacts& facts = {});
+
+// What a cancelled command that writes files says last.
+std::string ResumeHint();
 
 }  // namespace lecdl

@@ -4,15 +4,60 @@
 
 namespace lecdl {
 
-std::string HumanBytes(double bytes) {
-  static const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
+namespace {
+
+constexpr const char* kUnits[] = {"B", "KB", "MB", "GB", "TB"};
+
+int UnitOf(double bytes) {
   int unit = 0;
   while (bytes >= 1024 && unit < 4) {
     bytes /= 1024;
     ++unit;
   }
+  return unit;
+}
+
+double InUnit(double bytes, int unit) {
+  for (int i = 0; i < unit; ++i) bytes /= 1024;
+  return bytes;
+}
+
+}  // namespace
+
+std::string HumanBytes(double bytes) {
+  const int unit = UnitOf(bytes);
   char text[32];
-  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, kUnits[unit]);
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", InUnit(bytes, unit), kUnits[unit]);
+  return text;
+}
+
+std::string PercentText(std::int64_t received, std::int64_t total) {
+  if (total <= 0 || received < 0) return {};
+  const auto percent = static_cast<int>(100.0 * static_cast<double>(received) / static_cast<double>(total));
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d%%", percent > 100 ? 100 : percent);
+  return text;
+}
+
+std::string SizePairText(std::int64_t received, std::int64_t total) {
+  if (total <= 0) return HumanBytes(static_cast<double>(received < 0 ? 0 : received));
+  const int unit = UnitOf(static_cast<double>(total));
+  char text[64];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f/%.0f %s" : "%.1f/%.1f %s",
+                InUnit(static_cast<double>(received), unit), InUnit(static_cast<double>(total), unit), kUnits[unit]);
+  return text;
+}
+
+std::string DurationText(std::int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+  }
   return text;
 }
 
@@ -21,38 +66,25 @@ void ProgressMeter::Reset() {
   bytesPerSecond_ = 0;
 }
 
-std::string ProgressMeter::Line(std::int64_t received, std::int64_t total, Clock::time_point now) {
-  if (started_) {
-    const double seconds = std::chrono::duration<double>(now - lastTime_).count();
-    if (seconds > 0.05 && received >= lastReceived_) {
-      const double sample = static_cast<double>(received - lastReceived_) / seconds;
-      // A moving average keeps the figure readable when samples jitter.
-      bytesPerSecond_ = bytesPerSecond_ == 0 ? sample : 0.7 * bytesPerSecond_ + 0.3 * sample;
-      lastTime_ = now;
-      lastReceived_ = received;
-    }
-  } else {
+void ProgressMeter::Sample(std::int64_t received, Clock::time_point now) {
+  if (!started_ || received < lastReceived_) {  // a new transfer, or one that started over
     started_ = true;
     lastTime_ = now;
     lastReceived_ = received;
+    return;
   }
-  char text[128];
-  std::string line;
-  if (total > 0) {
-    std::snprintf(text, sizeof text, "%5.1f%%", 100.0 * static_cast<double>(received) / static_cast<double>(total));
-    line = text;
-  } else {
-    line = HumanBytes(static_cast<double>(received));
-  }
-  if (bytesPerSecond_ > 0) {
-    line += "  " + HumanBytes(bytesPerSecond_) + "/s";
-    if (total > received) {
-      const auto left = static_cast<long long>(static_cast<double>(total - received) / bytesPerSecond_);
-      std::snprintf(text, sizeof text, "  ETA %lld:%02lld", left / 60, left % 60);
-      line += text;
-    }
-  }
-  return line;
+  const double seconds = std::chrono::duration<double>(now - lastTime_).count();
+  if (seconds <= 0.05) return;
+  const double sample = static_cast<double>(received - lastReceived_) / seconds;
+  // A moving average keeps the figure readable when samples jitter.
+  bytesPerSecond_ = bytesPerSecond_ == 0 ? sample : 0.7 * bytesPerSecond_ + 0.3 * sample;
+  lastTime_ = now;
+  lastReceived_ = received;
+}
+
+std::optional<std::int64_t> ProgressMeter::SecondsLeft(std::int64_t received, std::int64_t total) const {
+  if (bytesPerSecond_ <= 0 || total <= 0 || received > total) return std::nullopt;
+  return static_cast<std::int64_t>(static_cast<double>(total - received) / bytesPerSecond_ + 0.5);
 }
 
 }  // namespace lecdl

@@ -1,9 +1,11 @@
 #pragma once
 
-// Speed and time left of a transfer, from samples of its received and total bytes.
+// Speed of a transfer from samples of its received bytes, and the texts of the live line's
+// figures.
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lecdl {
@@ -14,8 +16,12 @@ class ProgressMeter {
 
   // Starts a new transfer: forgets the speed of the last one.
   void Reset();
-  // "45.2%  3.1 MB/s  ETA 0:12" for the bytes at `now`; parts that are not known yet are left out.
-  std::string Line(std::int64_t received, std::int64_t total, Clock::time_point now = Clock::now());
+  // Takes the bytes received by `now`.
+  void Sample(std::int64_t received, Clock::time_point now = Clock::now());
+  // Bytes a second, 0 until two samples are far enough apart.
+  double BytesPerSecond() const { return bytesPerSecond_; }
+  // Seconds until `total` at the current speed; nullopt while speed or size are unknown.
+  std::optional<std::int64_t> SecondsLeft(std::int64_t received, std::int64_t total) const;
 
  private:
   bool started_ = false;
@@ -24,7 +30,13 @@ class ProgressMeter {
   double bytesPerSecond_ = 0;
 };
 
-// "3.1 MB/s" style sizes: B, KB, MB, GB with one decimal above bytes.
+// "3.1 MB" style sizes: B, KB, MB, GB with one decimal above bytes.
 std::string HumanBytes(double bytes);
+// " 45%" (four columns, so the line does not jitter); "" for an unknown total.
+std::string PercentText(std::int64_t received, std::int64_t total);
+// "1.2/3.4 MB": both in the unit of the total; the received bytes alone for an unknown total.
+std::string SizePairText(std::int64_t received, std::int64_t total);
+// "0:07", "12:30", "1:02:03".
+std::string DurationText(std::int64_t seconds);
 
 }  // namespace lecdl

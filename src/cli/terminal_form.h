@@ -1,44 +1,81 @@
 #pragma once
 
 // The in-memory form as the command line uses it: what the operations write to labels, rows and
-// message boxes goes to the terminal's error stream in UTF-8. On a terminal a running download
-// shows one live line with its percentage, speed and time left; elsewhere only the states
-// (loading, done, failed) are written, one line each.
+// message boxes goes to the terminal's error stream in UTF-8.
+//
+// On a terminal (Display::Live) the row being downloaded shows one live line, rewritten in place
+// and fitted to the terminal's width; a finished row leaves one line. Off a terminal
+// (Display::Lines) only finished rows and messages are written, a plain line each. Quiet writes
+// nothing of its own: the command's report names the errors.
 
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
 
 #include "ops/memory_form.h"
+#include "cli/live_line.h"
 #include "cli/progress_meter.h"
 
 namespace lecdl {
 
 class DownloadEngine;
 
+enum class Display { Lines, Live, Quiet };
+
 class TerminalForm : public MemoryForm {
  public:
-  // `interactive`: the error stream is a terminal. `cancel`, when given, is the run's token
-  // (Ctrl-C sets it): the running operation's fetches and waits end with it.
-  TerminalForm(std::ostream& err, bool interactive = false, CancelToken* cancel = nullptr);
+  // `cancel`, when given, is the run's token (Ctrl-C sets it): the running operation's fetches
+  // and waits end with it. `columns` gives the terminal's width (asked anew for every line);
+  // by default that of the error stream's terminal.
+  TerminalForm(std::ostream& err, Display display, CancelToken* cancel = nullptr, std::function<int()> columns = {});
+  // Closes the live line, whichever way the command ends.
+  ~TerminalForm() override;
+  TerminalForm(const TerminalForm&) = delete;
+  TerminalForm& operator=(const TerminalForm&) = delete;
 
   // The engine whose bytes the live line shows.
   void WatchEngine(const DownloadEngine* engine) { engine_ = engine; }
+  // How many rows the command downloads: the N of "[n/N]".
+  void PlanRows(int count) { plannedRows_ = count; }
 
-  // The live line for a transfer; used by commands that drive the engine themselves.
+  // The live line of a transfer that a command drives itself (get).
   void ShowProgress(const std::string& name, std::int64_t received, std::int64_t total);
-  void EndProgress();
+  // Clears the live line, so that what comes next starts on an empty line.
+  void CloseLine();
+  // Lines of the command's own (a report, a summary): the live line is closed first, and on a
+  // terminal they are wrapped to its width. Written in every display, quiet too.
+  void Say(const std::string& utf8Lines);
+
+  // Refreshes the live line while the operation waits on a transfer.
+  bool Wait(int ms) override;
 
  private:
-  void Print(const std::string& utf8Line);
+  void OnLabel(Label label, const std::string& text);
   void OnCell(ListControl list, int row, int column, const std::string& text);
+  void StartRow(int position, const std::string& utf8Title);
+  void FinishRow(const std::string& utf8Title, bool done);
+  void ShowStatus(const std::string& utf8Text);
+  void RenderTransfer();
+  void Render(const LiveStatus& status);
+  void Print(const std::string& utf8Lines);
+  int Columns() const;
 
   std::ostream& err_;
-  bool interactive_;
+  Display display_;
+  std::function<int()> columns_;
   const DownloadEngine* engine_ = nullptr;
   ProgressMeter meter_;
   bool lineOpen_ = false;
   std::map<Label, std::string> shown_;
+
+  // The row being downloaded.
+  int plannedRows_ = 0;
+  int startedRows_ = 0;
+  LiveStatus row_;
+  bool rowLive_ = false;  // a transfer is under way: waits refresh its line
+  std::chrono::steady_clock::time_point rendered_{};
 };
 
 }  // namespace lecdl

@@ -39,6 +39,7 @@ check "search: exit 0" test "$status" -eq 0
 check "search: rows" test "$(wc -l <"$work/out")" -ge 20
 check "search: id, course, teacher, school" grep -qP "^\d+\t[^\t]+\t王[^\t]*\t[^\t]+$" <<<"$(head -1 "$work/out")"
 check "search: closing message" grep -q "搜索完成！共搜索到资源" "$work/err"
+check "search: the count said once" test "$(grep -c "共搜索到资源" "$work/err")" -eq 1
 
 run search ""
 check "search empty keyword: exit 2" test "$status" -eq 2
@@ -83,7 +84,29 @@ check "download --only: exit 0" test "$status" -eq 0
 check "download --only: two files" test "$(find "$save" -type f -name "*.flv" | wc -l)" -eq 2
 curl -s "http://$host/v/400004700_3.flv" -o "$work/expected.flv"
 check "download: byte-exact" cmp -s "$work/expected.flv" "$save/中国古代史专题/魏晋南北朝.flv"
-check "download: states on stderr" grep -q "^下载结束 魏晋南北朝$" "$work/err"
+# Off a terminal: one plain line per finished row, then the summary with the folder.
+check "download: one line per finished row" \
+  test "$(grep -cE "^\[[12]/2\] (先秦时期|魏晋南北朝)  done$" "$work/err")" -eq 2
+check "download: no carriage return" bash -c "! grep -q $'\r' '$work/err'"
+check "download: summary with the folder" grep -qx "2 saved; files in $save/中国古代史专题" "$work/err"
+
+# -q, before or after the command: errors and the summary only.
+while IFS='|' read -r args said; do
+  read -ra argv <<<"$args"
+  run "${argv[@]}" -o "$work/quiet"
+  check "$args: exit 0" test "$status" -eq 0
+  check "$args: the summary alone" test "$err" = "$said; files in $work/quiet/中国古代史专题"
+done <<EOF
+-q download 400004700 --only 1,2|2 saved
+download 400004700 --only 1,2 --quiet|2 already complete
+EOF
+run -q download 400056789 -o "$work/quiet"
+check "-q with failures: exit 1" test "$status" -eq 1
+check "-q with failures: each failure and the summary" test "$err" = "$(printf '%s\n' \
+  "failed: 页面无地址: no video address on the episode page" \
+  "failed: 页面过短: no video address on the episode page" \
+  "failed: 文件不存在: HTTP status 404" \
+  "2 saved, 3 failed; files in $work/quiet/缺失地址测试课程")"
 
 run download "http://$host/serie_400004700.shtml" --only 9 -o "$save"
 check "download --only beyond the list: exit 2" test "$status" -eq 2
@@ -115,6 +138,7 @@ check "export with both forms: exit 2" test "$status" -eq 2
 
 run get "http://$host/v/400004700_2.flv" -o "$work/one.flv"
 check "get: exit 0" test "$status" -eq 0
+check "get: says what it saved" grep -qxE "saved $work/one.flv \([0-9.]+ MB\)" "$work/err"
 curl -s "http://$host/v/400004700_2.flv" -o "$work/expected2.flv"
 check "get: byte-exact" cmp -s "$work/expected2.flv" "$work/one.flv"
 

@@ -53,7 +53,8 @@ interrupted() {
   status=$?
 }
 
-summary_cancelled() { tail -1 "$work/err" | grep -q "cancelled$"; }
+# A read ends "cancelled"; a download says that the same command resumes it.
+summary_cancelled() { tail -1 "$work/err" | grep -qE "(cancelled|run the same command again to resume)$"; }
 
 series() { echo "http://$site/serie_$1.shtml"; }
 silent_all=$(ini "$silent" "$silent" "$silent")

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
 #include <sstream>
+#include <thread>
 
 #include "cli/progress_meter.h"
 #include "cli/terminal_form.h"
+#include "ops/search.h"
 #include "text/encoding.h"
 
 namespace lecdl {
@@ -14,51 +14,114 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ProgressMeter, PercentSpeedAndTimeLeft) {
+TEST(ProgressMeter, SpeedAndTimeLeftFromSamples) {
   ProgressMeter meter;
   const auto start = ProgressMeter::Clock::time_point{};
-  EXPECT_EQ(meter.Line(0, 4 << 20, start), "  0.0%");  // no speed before a second sample
-  EXPECT_EQ(meter.Line(1 << 20, 4 << 20, start + 1s), " 25.0%  1.0 MB/s  ETA 0:03");
-  EXPECT_EQ(meter.Line(1 << 20, -1, start + 2s), "1.0 MB  716.8 KB/s");  // size unknown: bytes, no ETA
+  meter.Sample(0, start);
+  EXPECT_EQ(meter.BytesPerSecond(), 0);  // no speed before a second sample
+  EXPECT_FALSE(meter.SecondsLeft(0, 4 << 20));
+  meter.Sample(1 << 20, start + 1s);
+  EXPECT_EQ(meter.BytesPerSecond(), 1 << 20);
+  EXPECT_EQ(meter.SecondsLeft(1 << 20, 4 << 20), 3);
+  EXPECT_FALSE(meter.SecondsLeft(1 << 20, -1));  // size unknown
+  meter.Sample(512, start + 2s);  // the transfer started over: no speed from a negative step
+  EXPECT_EQ(meter.BytesPerSecond(), 1 << 20);
   meter.Reset();
-  EXPECT_EQ(meter.Line(10, 10, start + 3s), "100.0%");
+  EXPECT_EQ(meter.BytesPerSecond(), 0);
 }
 
-TEST(HumanBytes, Table) {
+TEST(ProgressTexts, Table) {
   EXPECT_EQ(HumanBytes(0), "0 B");
   EXPECT_EQ(HumanBytes(1023), "1023 B");
   EXPECT_EQ(HumanBytes(1536), "1.5 KB");
   EXPECT_EQ(HumanBytes(3.5 * 1024 * 1024 * 1024), "3.5 GB");
+  EXPECT_EQ(PercentText(1, 3), " 33%");
+  EXPECT_EQ(PercentText(10, 10), "100%");
+  EXPECT_EQ(PercentText(11, 10), "100%");  // a file that grew past its size
+  EXPECT_EQ(PercentText(5, -1), "");
+  EXPECT_EQ(SizePairText(1 << 20, 3 << 20), "1.0/3.0 MB");
+  EXPECT_EQ(SizePairText(512, 3 << 20), "0.0/3.0 MB");
+  EXPECT_EQ(SizePairText(1536, -1), "1.5 KB");
+  EXPECT_EQ(DurationText(7), "0:07");
+  EXPECT_EQ(DurationText(750), "12:30");
+  EXPECT_EQ(DurationText(3723), "1:02:03");
 }
 
-TEST(TerminalForm, WritesStatesAndMessagesButNoLiveLineOffATerminal) {
-  std::ostringstream err;
-  TerminalForm form(err, false);
+// The form as `lecdl download` drives it: a row loads, shows progress, ends.
+void DownloadOneRow(TerminalForm& form, const char* title, const char* end) {
   const int row = form.AppendRow(ListControl::Episodes);
-  form.SetCell(ListControl::Episodes, row, 0, Utf8ToGbk("第1讲"));
+  form.SetCell(ListControl::Episodes, row, 0, Utf8ToGbk(title));
   form.SetCell(ListControl::Episodes, row, 2, Utf8ToGbk("等待处理"));
   form.SetCell(ListControl::Episodes, row, 2, Utf8ToGbk("正在加载"));
   form.SetCell(ListControl::Episodes, row, 2, "12.5%");
-  form.SetCell(ListControl::Episodes, row, 2, Utf8ToGbk("下载结束"));
+  form.SetCell(ListControl::Episodes, row, 2, Utf8ToGbk(end));
+}
+
+TEST(TerminalForm, OffATerminalOneLinePerFinishedRowAndNoCarriageReturn) {
+  std::ostringstream err;
+  TerminalForm form(err, Display::Lines);
+  form.PlanRows(2);
+  DownloadOneRow(form, "第1讲\t绪论", "下载结束");
+  DownloadOneRow(form, "第2讲", "下载失败");
   form.SetLabel(Label::UsageLine, "x");
   form.SetLabel(Label::SearchProgress, Utf8ToGbk("第1页"));
   form.SetLabel(Label::SearchProgress, Utf8ToGbk("第1页"));
-  form.ShowMessage(Utf8ToGbk("完毕"), Utf8ToGbk("提示"), MessageButtons::Ok);
-  EXPECT_EQ(err.str(), "正在加载 第1讲\n下载结束 第1讲\n第1页\n完毕\n");
+  form.ShowMessage(Utf8ToGbk("搜索完成！共搜索到资源3个资源！"), Utf8ToGbk("提示"), MessageButtons::Ok);
+  form.SetLabel(Label::ResultCount, Utf8ToGbk("共搜索到资源3个资源！"));  // the count is said once
+  EXPECT_EQ(err.str(), "[1/2] 第1讲 绪论  done\n[2/2] 第2讲  failed\n第1页\n搜索完成！共搜索到资源3个资源！\n");
 }
 
-TEST(TerminalForm, ALiveLineOnATerminalIsClearedBeforeTheNextLine) {
+TEST(TerminalForm, BatchEpisodesAreRowsOfTheirSeries) {
   std::ostringstream err;
-  TerminalForm form(err, true);
+  TerminalForm form(err, Display::Lines);
+  form.PlanRows(2);
+  for (int row = 0; row < 2; ++row) form.AppendRow(ListControl::SearchResults);
+  form.SetCell(ListControl::SearchResults, 1, kSearchProgress, Utf8ToGbk("正在下载"));
+  form.SetLabel(Label::SearchProgress, Utf8ToGbk("正在下载 第3讲 栈进度 50%"));
+  form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第3个视频下载成功！"));
+  form.SetCell(ListControl::SearchResults, 1, kSearchProgress, Utf8ToGbk("正在下载"));
+  form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第4个视频下载失败！"));  // no progress: no title seen
+  EXPECT_EQ(err.str(), "[2/2] 第3讲 栈  done\n[2/2] episode 4  failed\n");
+}
+
+TEST(TerminalForm, OnATerminalTheLiveLineIsClosedBeforeAnythingElse) {
+  std::ostringstream err;
+  TerminalForm form(err, Display::Live, nullptr, [] { return 21; });
   form.ShowProgress("a.flv", 50, 100);
   form.ShowMessage("done", "", MessageButtons::Ok);
-  EXPECT_EQ(err.str(), "\r\033[Ka.flv   50.0%\r\033[Kdone\n");
+  form.SetLabel(Label::SeriesStatus, Utf8ToGbk("视频标题：数据结构与算法分析  获取第1个下载地址成功！"));
+  form.Say("3 saved; files in /a/long/folder/name\n");
+  // Within 20 columns: the live line gives up the sizes, the status is cut, the summary wrapped.
+  EXPECT_EQ(err.str(),
+            "\ra.flv   50%\033[K\r\033[Kdone\n"
+            "\r视频标题：…址成功！\033[K\r\033[K"
+            "3 saved; files in /a\n/long/folder/name\n");
+}
+
+TEST(TerminalForm, ALiveLineLeftOpenIsClosedWhenTheFormGoes) {
+  std::ostringstream err;
+  {
+    TerminalForm form(err, Display::Live, nullptr, [] { return 80; });
+    form.SetLabel(Label::SeriesStatus, "reading");
+  }
+  EXPECT_EQ(err.str(), "\rreading\033[K\r\033[K");
+}
+
+TEST(TerminalForm, QuietSaysOnlyWhatTheCommandSays) {
+  std::ostringstream err;
+  TerminalForm form(err, Display::Quiet, nullptr, [] { return 80; });
+  DownloadOneRow(form, "第1讲", "下载失败");
+  form.SetLabel(Label::SeriesStatus, "reading");
+  form.ShowProgress("a.flv", 50, 100);
+  form.ShowMessage("done", "", MessageButtons::Ok);
+  form.Say("failed: 第1讲: HTTP status 404\n1 failed\n");
+  EXPECT_EQ(err.str(), "failed: 第1讲: HTTP status 404\n1 failed\n");
 }
 
 TEST(TerminalForm, InterruptEndsTheNextWaitAndAWaitUnderWay) {
   std::ostringstream err;
   CancelToken cancel;
-  TerminalForm form(err, false, &cancel);
+  TerminalForm form(err, Display::Lines, &cancel);
   EXPECT_TRUE(form.Wait(0));
   std::thread later([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
