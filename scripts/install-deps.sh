@@ -9,5 +9,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates curl clang libclang-rt-dev \
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libcli11-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  qt6-base-dev fonts-wqy-microhei >/dev/null
+  qt6-base-dev fonts-wqy-microhei gettext >/dev/null
 echo "dependencies installed"

@@ -10,6 +10,8 @@
 
 #include "app/path_text.h"
 #include "cli/cli.h"
+#include "cli/core_texts.h"
+#include "cli/message_pattern.h"
 #include "cli/terminal_form.h"
 #include "download/batch_download.h"
 #include "download/control_file.h"
@@ -32,7 +34,7 @@ RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, con
                           const std::optional<RangeOption>& range) {
   const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
-    context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
+    context.err << CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) << '\n';
     return RunOutcome::Ended(RunEnd::Refused);
   }
   form.SetText(TextBox::SeriesAddress, address);
@@ -51,19 +53,19 @@ std::optional<std::string> SaveFolder(const CommandContext& context, const std::
                                       const std::string& savedGbk) {
   const std::string text = option.empty() ? savedGbk : PathText(option);
   if (text.empty()) {
-    context.err << "请先选择你要保存的目录 (-o DIR)\n";
+    context.err << CoreText("请先选择你要保存的目录") << " (-o DIR)\n";
     return std::nullopt;
   }
   const std::filesystem::path folder = TextPath(text);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder)) {
-    context.err << "cannot make the folder " << folder.string() << ": "
-                << (error ? error.message() : std::string("it is not a folder")) << '\n';
+    const std::string cause = error ? CauseText(error.message()) : Tr("it is not a folder");
+    context.err << TrFill("cannot make the folder %s: %s", {folder.string(), cause}) << '\n';
     return std::nullopt;
   }
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    context.err << "cannot write into " << folder.string() << ": " << std::strerror(errno) << '\n';
+    context.err << TrFill("cannot write into %s: %s", {folder.string(), CauseText(std::strerror(errno))}) << '\n';
     return std::nullopt;
   }
   return text;
@@ -99,6 +101,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   const auto saveDirectory = SaveFolder(context, directory, context.episodeDirectory);
   if (!saveDirectory) return kExitBadInput;
   TerminalForm form(context.err, context.interactive, context.cancel);
+  ShowMessagesInRunLanguage(form);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // A series that could not be read at all has no rows: nothing to download.
   if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(read, context);
@@ -107,7 +110,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
     const auto row = std::find_if(read.items.begin(), read.items.end(),
                                   [n](const ItemOutcome& item) { return item.position == n; });
     if (row == read.items.end()) {
-      context.err << "--only: no episode at position " << n << " among those read\n";
+      context.err << TrFill("--only: no episode at position %s among those read", {std::to_string(n)}) << '\n';
       return kExitBadInput;
     }
     form.CheckRow(ListControl::Episodes, static_cast<int>(row - read.items.begin()), true);
@@ -128,7 +131,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
   for (const std::string& argument : series) {
     const auto id = SeriesIdFrom(argument, context.hosts);
     if (!id) {
-      context.err << "not a series id or series address: " << argument << '\n';
+      context.err << TrFill("not a series id or series address: %s", {argument}) << '\n';
       return kExitBadInput;
     }
     ids.push_back(*id);
@@ -136,6 +139,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
   const auto saveDirectory = SaveFolder(context, directory, context.seriesDirectory);
   if (!saveDirectory) return kExitBadInput;
   TerminalForm form(context.err, context.interactive, context.cancel);
+  ShowMessagesInRunLanguage(form);
   form.SetText(TextBox::SeriesDirectory, *saveDirectory);
   for (const std::string& id : ids) {
     // A row as the search would give it; with no course name, the details file takes the
@@ -152,6 +156,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
                   const std::optional<RangeOption>& range) {
   TerminalForm form(context.err, context.interactive, context.cancel);
+  ShowMessagesInRunLanguage(form);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // Only a series read fine may give an empty list.
   if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(read, context);
@@ -177,16 +182,17 @@ bool SomeoneElsesFile(const std::filesystem::path& file, const std::string& addr
 
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
   if (SomeoneElsesFile(file, address)) {
-    context.err << file << " exists and is no download of " << address << "; it is not replaced\n";
+    context.err << TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) << '\n';
     return kExitIncomplete;
   }
   TerminalForm form(context.err, context.interactive, context.cancel);
+  ShowMessagesInRunLanguage(form);
   DownloadEngine engine;
   TaskParam param = SettingsFor(context).task;
   param.source = address;
   param.target = file;
   if (!engine.AddTask(param)) {
-    context.err << "not a usable address: " << address << '\n';
+    context.err << TrFill("not a usable address: %s", {address}) << '\n';
     return kExitBadInput;
   }
   const std::string name = std::filesystem::path(file).filename().string();
@@ -202,9 +208,9 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
   form.EndProgress();
   const TaskOutcome outcome = engine.LastOutcome();
   if (outcome.state == TaskState::Finished) return kExitOk;
-  context.err << "not downloaded: " << address;
-  if (!outcome.message.empty()) context.err << " (" << outcome.message << ")";
-  context.err << '\n';
+  context.err << (outcome.message.empty() ? TrFill("not downloaded: %s", {address})
+                                          : TrFill("not downloaded: %s (%s)", {address, CauseText(outcome.message)}))
+              << '\n';
   return kExitIncomplete;
 }
 
