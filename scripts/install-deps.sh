@@ -12,5 +12,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libcli11-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev fonts-wqy-microhei \
-  man-db groff-base desktop-file-utils zsh fish >/dev/null
+  man-db groff-base desktop-file-utils zsh fish gettext >/dev/null
 echo "dependencies installed"

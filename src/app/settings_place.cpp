@@ -28,7 +28,8 @@ std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std:
   if (config) {
     std::error_code missing;
     if (config->empty() || !std::filesystem::exists(*config, missing)) {
-      error = "--config: no such file: " + *config;
+      error = config->empty() ? std::string("--config: an empty name names no file")
+                              : "--config: no such file: " + *config;
       return std::nullopt;
     }
     return std::filesystem::path(*config);

@@ -14,9 +14,12 @@
 #include "app/settings_table.h"
 #include "app/version.h"
 #include "cli/commands.h"
+#include "cli/core_texts.h"
 #include "cli/download_commands.h"
 #include "cli/fetch_options.h"
+#include "cli/message_pattern.h"
 #include "cli/translate.h"
+#include "cli/usage_text.h"
 #include "ops/page_order.h"
 
 namespace lecdl {
@@ -55,7 +58,7 @@ std::optional<std::optional<RangeOption>> RangeFrom(const std::string& text, std
   if (text.empty()) return std::optional<RangeOption>();
   auto range = ParseRange(text);
   if (!range) {
-    err << kRangeForms << '\n';
+    err << Tr(kRangeForms) << '\n';
     return std::nullopt;
   }
   return range;
@@ -74,12 +77,14 @@ std::string UnknownCommand(const CLI::App& app) {
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  CLI::App app{"lecdl: saves the lecture videos of a course series", "lecdl"};
-  app.set_version_flag("--version", VersionText(), "Print the version and exit");
+  ChooseMessageLanguage();
+  CLI::App app{Tr("lecdl: saves the lecture videos of a course series"), "lecdl"};
+  app.set_version_flag("--version", VersionText(), Tr("Print the version and exit"));
   std::string configPath;
-  app.add_option("--config", configPath, "Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)");
+  auto* configOption = app.add_option(
+      "--config", configPath, Tr("Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)"));
   bool quiet = false;
-  app.add_flag("-q,--quiet", quiet, "Errors and the summary only");
+  app.add_flag("-q,--quiet", quiet, Tr("Errors and the summary only"));
   app.require_subcommand(1);
   app.fallthrough();  // --config, -q and the fetch options are taken after the command too
   FetchOptions fetchOptions;
@@ -89,70 +94,75 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   std::string rangeText;
   std::string directory;
   bool json = false;
-  auto* list = app.add_subcommand("list", "Read a series: one line per episode, title <TAB> video address");
-  list->add_option("URL", url, "Address or id of the series")->required();
-  list->add_flag("--json", json, "JSON Lines: {\"index\", \"title\", \"address\"} per episode");
-  list->add_option("--range", rangeText, "Only the episodes at positions A to B (as \"区段获取\")");
+  auto* list = app.add_subcommand("list", Tr("Read a series: one line per episode, title <TAB> video address"));
+  list->add_option("URL", url, Tr("Address or id of the series"))->required();
+  list->add_flag("--json", json, Tr("JSON Lines: {\"index\", \"title\", \"address\"} per episode"));
+  list->add_option("--range", rangeText, Tr("Only the episodes at positions A to B (as \"区段获取\")"));
   int jobs = kDefaultFetchJobs;
-  list->add_option("--jobs", jobs, "Episodes resolved at the same time (1: one after another)")
+  list->add_option("--jobs", jobs, Tr("Episodes resolved at the same time (1: one after another)"))
       ->check(CLI::Range(1, 32))
       ->capture_default_str();
 
   std::string keyword;
   std::string field = "title";
-  auto* search = app.add_subcommand("search", "Search the site: series id <TAB> course <TAB> teacher <TAB> school");
-  search->add_option("KEYWORD", keyword, "Keyword to search for")->required();
-  search->add_flag("--json", json, "JSON Lines: {\"id\", \"course\", \"teacher\", \"school\"} per series");
-  search->add_option("--field", field, "Field to search: all, title, teacher, school, caption")
+  auto* search = app.add_subcommand("search", Tr("Search the site: series id <TAB> course <TAB> teacher <TAB> school"));
+  search->add_option("KEYWORD", keyword, Tr("Keyword to search for"))->required();
+  search->add_flag("--json", json, Tr("JSON Lines: {\"id\", \"course\", \"teacher\", \"school\"} per series"));
+  search->add_option("--field", field, Tr("Field to search: all, title, teacher, school, caption"))
       ->check(CLI::IsMember({"all", "title", "teacher", "school", "caption"}));
 
   std::vector<int> only;
-  auto* download = app.add_subcommand("download", "Read a series and download its episodes into DIR/<course>/");
-  download->add_option("URL", url, "Address or id of the series")->required();
-  download->add_option("--range", rangeText, "Only the episodes at positions A to B");
-  download->add_option("--only", only, "Only these rows (1-based), as ticking them")->delimiter(',');
-  download->add_option("-o", directory, "Save directory (default: the saved one)");
+  auto* download = app.add_subcommand("download", Tr("Read a series and download its episodes into DIR/<course>/"));
+  download->add_option("URL", url, Tr("Address or id of the series"))->required();
+  download->add_option("--range", rangeText, Tr("Only the episodes at positions A to B"));
+  download->add_option("--only", only, Tr("Only these episodes, by their positions in the series (as list prints them)"))
+      ->delimiter(',');
+  download->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
   bool numberFiles = false;
-  const char* const numberHelp = "Start each episode file with its position in the series, zero-padded (07 第7讲.flv)";
+  const std::string numberHelp =
+      Tr("Start each episode file with its position in the series, zero-padded (07 第7讲.flv)");
   download->add_flag("--number", numberFiles, numberHelp);
 
   std::vector<std::string> seriesIds;
-  auto* batch = app.add_subcommand("batch", "Download whole series with their details files into DIR/<course>/");
-  batch->add_option("SERIES", seriesIds, "Series ids or series addresses")->required();
-  batch->add_option("-o", directory, "Save directory (default: the saved one)");
+  auto* batch = app.add_subcommand("batch", Tr("Download whole series with their details files into DIR/<course>/"));
+  batch->add_option("SERIES", seriesIds, Tr("Series ids or series addresses"))->required();
+  batch->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
   batch->add_flag("--number", numberFiles, numberHelp);
 
   std::string file;
   bool titles = false;
   bool addresses = false;
-  auto* exportList = app.add_subcommand("export", "Read a series and write its title list or address list");
-  exportList->add_option("URL", url, "Address or id of the series")->required();
-  auto* titlesFlag = exportList->add_flag("--titles", titles, "Write title----address lines");
-  auto* addressesFlag = exportList->add_flag("--addresses", addresses, "Write the addresses only");
+  auto* exportList = app.add_subcommand("export", Tr("Read a series and write its title list or address list"));
+  exportList->add_option("URL", url, Tr("Address or id of the series"))->required();
+  auto* titlesFlag = exportList->add_flag("--titles", titles, Tr("Write title----address lines"));
+  auto* addressesFlag = exportList->add_flag("--addresses", addresses, Tr("Write the addresses only"));
   titlesFlag->excludes(addressesFlag);
-  exportList->add_option("FILE", file, "File to write")->required();
-  exportList->add_option("--range", rangeText, "Only the episodes at positions A to B");
+  exportList->add_option("FILE", file, Tr("File to write"))->required();
+  exportList->add_option("--range", rangeText, Tr("Only the episodes at positions A to B"));
 
   std::string address;
   int connections = 0;
   const auto connectionsOption = [&connections](CLI::App* command) {
-    command->add_option("--connections", connections, "Connections per download (default: the settings, else 1)")
+    command->add_option("--connections", connections, Tr("Connections per download (default: the settings, else 1)"))
         ->check(CLI::Range(1, kMaxConnections));
   };
   connectionsOption(download);
   connectionsOption(batch);
 
-  auto* get = app.add_subcommand("get", "Download one video address into FILE (resumes, retries)");
-  get->add_option("ADDRESS", address, "Video-file address")->required();
-  get->add_option("-o", file, "Target file")->required();
+  auto* get = app.add_subcommand("get", Tr("Download one video address into FILE (resumes, retries)"));
+  get->add_option("ADDRESS", address, Tr("Video-file address"))->required();
+  get->add_option("-o", file, Tr("Target file"))->required();
   connectionsOption(get);
 
+  UseRunLanguage(app);
   try {
     app.parse(argc, argv);
-    if (exportList->parsed() && titles == addresses) throw CLI::ValidationError("export", "give --titles or --addresses");
+    if (exportList->parsed() && titles == addresses) {
+      throw CLI::ValidationError("export", Tr("give --titles or --addresses"));
+    }
   } catch (const CLI::ParseError& e) {
     if (const std::string word = UnknownCommand(app); !word.empty()) {
-      err << Tr("unknown command: ") << word << '\n' << Tr("Run with --help for the commands.") << '\n';
+      err << TrFill("unknown command: %s", {word}) << '\n' << Tr("Run with --help for the commands.") << '\n';
       return kExitBadInput;
     }
     const int code = app.exit(e, out, err);
@@ -165,10 +175,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   std::string settingsError;
-  const auto settingsPath =
-      ChooseSettingsPath(configPath.empty() ? std::nullopt : std::optional<std::string>(configPath), settingsError);
+  // A --config given empty is a name of no file, not a --config left out.
+  const auto settingsPath = ChooseSettingsPath(
+      configOption->count() == 0 ? std::nullopt : std::optional<std::string>(configPath), settingsError);
   if (!settingsPath) {
-    err << settingsError << '\n';
+    err << CauseText(settingsError) << '\n';
     return kExitBadInput;
   }
   const IniFile settings = IniFile::Load(*settingsPath);

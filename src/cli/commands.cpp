@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/core_texts.h"
+#include "cli/message_pattern.h"
 #include "cli/records.h"
 #include "cli/terminal_form.h"
 #include "ops/search.h"
@@ -56,7 +58,7 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
                 int jobs, bool json) {
   const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
-    context.err << GbkToUtf8(NotASeriesAddressMessage(context.hosts)) << '\n';
+    context.err << CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) << '\n';
     return kExitBadInput;
   }
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
@@ -83,12 +85,12 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
 
 int SearchCommand(const CommandContext& context, const std::string& keyword, const std::string& field, bool json) {
   if (keyword.empty()) {
-    context.err << "请输入关键字！\n";
+    context.err << CoreText("请输入关键字！") << '\n';
     return kExitBadInput;
   }
   const auto radio = FieldRadio(field);
   if (!radio) {
-    context.err << "unknown field: " << field << " (all, title, teacher, school, caption)\n";
+    context.err << TrFill("unknown field: %s (all, title, teacher, school, caption)", {field}) << '\n';
     return kExitBadInput;
   }
   TerminalForm form(context.err, DisplayOf(context), context.cancel);

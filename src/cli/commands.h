@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/hosts.h"
+#include "cli/translate.h"
 #include "engine/task_param.h"
 #include "net/cancel_token.h"
 
@@ -43,7 +44,7 @@ struct RangeOption {
 std::optional<RangeOption> ParseRange(const std::string& text);
 // What a bad --range is told.
 inline constexpr const char* kRangeForms =
-    "--range takes A-B, A- (to the end) or -B (from the first), positions counted from 1";
+    TrMark("--range takes A-B, A- (to the end) or -B (from the first), positions counted from 1");
 
 // The series address a command was given (GBK): a series address as typed, or the address of a
 // series id.

@@ -10,6 +10,8 @@
 
 #include "os/path_text.h"
 #include "cli/cli.h"
+#include "cli/core_texts.h"
+#include "cli/message_pattern.h"
 #include "cli/terminal_form.h"
 #include "cli/translate.h"
 #include "ops/batch_download.h"
@@ -33,7 +35,7 @@ RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, con
                           const std::optional<RangeOption>& range) {
   const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
-    form.Say(GbkToUtf8(NotASeriesAddressMessage(context.hosts)) + "\n");
+    form.Say(CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) + "\n");
     return RunOutcome::Ended(RunEnd::Refused);
   }
   form.SetText(TextBox::SeriesAddress, address);
@@ -52,19 +54,19 @@ std::optional<std::string> SaveFolder(const CommandContext& context, const std::
                                       const std::string& savedGbk) {
   const std::string text = option.empty() ? savedGbk : PathText(option);
   if (text.empty()) {
-    context.err << "请先选择你要保存的目录 (-o DIR)\n";
+    context.err << CoreText("请先选择你要保存的目录") << " (-o DIR)\n";
     return std::nullopt;
   }
   const std::filesystem::path folder = TextPath(text);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder)) {
-    context.err << "cannot make the folder " << folder.string() << ": "
-                << (error ? error.message() : std::string("it is not a folder")) << '\n';
+    const std::string cause = error ? CauseText(error.message()) : Tr("it is not a folder");
+    context.err << TrFill("cannot make the folder %s: %s", {folder.string(), cause}) << '\n';
     return std::nullopt;
   }
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    context.err << "cannot write into " << folder.string() << ": " << std::strerror(errno) << '\n';
+    context.err << TrFill("cannot write into %s: %s", {folder.string(), CauseText(std::strerror(errno))}) << '\n';
     return std::nullopt;
   }
   return text;
@@ -116,7 +118,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
     const auto row = std::find_if(read.items.begin(), read.items.end(),
                                   [n](const ItemOutcome& item) { return item.position == n; });
     if (row == read.items.end()) {
-      form.Say("--only: no episode at position " + std::to_string(n) + " among those read\n");
+      form.Say(TrFill("--only: no episode at position %s among those read", {std::to_string(n)}) + "\n");
       return kExitBadInput;
     }
     form.CheckRow(ListControl::Episodes, static_cast<int>(row - read.items.begin()), true);
@@ -140,7 +142,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
   for (const std::string& argument : series) {
     const auto id = SeriesIdFrom(argument, context.hosts);
     if (!id) {
-      context.err << "not a series id or series address: " << argument << '\n';
+      context.err << TrFill("not a series id or series address: %s", {argument}) << '\n';
       return kExitBadInput;
     }
     ids.push_back(*id);
@@ -190,7 +192,7 @@ bool SomeoneElsesFile(const std::filesystem::path& file, const std::string& addr
 
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
   if (SomeoneElsesFile(file, address)) {
-    context.err << file << " exists and is no download of " << address << "; it is not replaced\n";
+    context.err << TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) << '\n';
     return kExitIncomplete;
   }
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
@@ -199,7 +201,7 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
   param.source = address;
   param.target = file;
   if (!engine.AddTask(param)) {
-    context.err << "not a usable address: " << address << '\n';
+    context.err << TrFill("not a usable address: %s", {address}) << '\n';
     return kExitBadInput;
   }
   const std::string name = std::filesystem::path(file).filename().string();
@@ -217,12 +219,12 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     const std::string sizeText = error ? std::string() : " (" + HumanBytes(static_cast<double>(size)) + ")";
-    form.Say(Tr("saved") + " " + file + sizeText + "\n");
+    form.Say(TrFill("saved %s", {file}) + sizeText + "\n");
     return kExitOk;
   }
-  std::string failure = "not downloaded: " + address;
-  if (!outcome.message.empty()) failure += " (" + outcome.message + ")";
-  form.Say(failure + "\n");
+  form.Say((outcome.message.empty() ? TrFill("not downloaded: %s", {address})
+                                    : TrFill("not downloaded: %s (%s)", {address, CauseText(outcome.message)})) +
+           "\n");
   return kExitIncomplete;
 }
 

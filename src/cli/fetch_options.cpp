@@ -40,22 +40,22 @@ void PrintRequest(std::ostream& err, const RequestEvent& event) {
 }  // namespace
 
 void AddFetchOptions(CLI::App& app, FetchOptions& options) {
-  app.add_flag("-v,--verbose", options.verbose, "Show each request and its answer's status on standard error");
+  app.add_flag("-v,--verbose", options.verbose, Tr("Show each request and its answer's status on standard error"));
   app.add_option("--limit-rate", options.limitRate,
-                 "Download at most RATE bytes a second (500k, 2M; k, M, G are multiples of 1024), "
-                 "over all connections of a download together");
+                 Tr("Download at most RATE bytes a second (500k, 2M; k, M, G are multiples of 1024), "
+                    "over all connections of a download together"));
   app.add_option("--retries", options.retries,
-                 "Try a download again at most N times after a dropped connection, a stall or a passing "
-                 "server error (default 5)")
+                 Tr("Try a download again at most N times after a dropped connection, a stall or a passing "
+                    "server error (default 5)"))
       ->check(CLI::Range(0, 100));
   app.add_option("--timeout", options.timeoutSeconds,
-                 "Seconds: a page fetch (series, address, search pages, the counter) takes at most S in all; "
-                 "a download gives up a connection that takes S to connect or sends nothing for S "
-                 "(then retries)")
+                 Tr("Seconds: a page fetch (series, address, search pages, the counter) takes at most S in all; "
+                    "a download gives up a connection that takes S to connect or sends nothing for S "
+                    "(then retries)"))
       ->check(CLI::Range(0.001, 86400.0));
   app.add_option("--proxy", options.proxy,
-                 "Proxy for every request, e.g. http://host:3128 (default: the http_proxy, https_proxy and "
-                 "no_proxy variables)");
+                 Tr("Proxy for every request, e.g. http://host:3128 (default: the http_proxy, https_proxy and "
+                    "no_proxy variables)"));
 }
 
 std::optional<std::int64_t> ParseRate(std::string_view text) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/core_texts.h"
+#include "cli/message_pattern.h"
 #include "cli/translate.h"
 #include "text/encoding.h"
 
@@ -13,17 +15,18 @@ namespace {
 
 void ReportItems(const RunOutcome& outcome, const std::string& prefix, const ReportFacts& facts, std::ostream& err) {
   const std::string where = prefix.empty() ? std::string() : prefix + ": ";
-  if (!outcome.failure.empty()) err << where << outcome.failure << '\n';
+  if (!outcome.failure.empty()) err << where << CauseText(outcome.failure) << '\n';
   if (!facts.quiet) {
-    for (const std::string& note : outcome.notes) err << where << note << '\n';
+    for (const std::string& note : outcome.notes) err << where << CauseText(note) << '\n';
   }
   for (const ItemOutcome& item : outcome.items) {
     const std::string name = GbkToUtf8(item.name);
-    if (!item.note.empty() && !facts.quiet) err << where << item.note << '\n';
-    if (item.state == ItemState::Failed) err << where << Tr("failed: ") << name << ": " << item.cause << '\n';
-    if (item.state == ItemState::Skipped) err << where << Tr("skipped: ") << name << ": " << item.cause << '\n';
+    if (!item.note.empty() && !facts.quiet) err << where << CauseText(item.note) << '\n';
+    const std::vector<std::string> parts = {name, CauseText(item.cause)};
+    if (item.state == ItemState::Failed) err << where << TrFill("failed: %s: %s", parts) << '\n';
+    if (item.state == ItemState::Skipped) err << where << TrFill("skipped: %s: %s", parts) << '\n';
   }
-  for (const RunOutcome& part : outcome.parts) ReportItems(part, Tr("series ") + part.subject, facts, err);
+  for (const RunOutcome& part : outcome.parts) ReportItems(part, TrFill("series %s", {part.subject}), facts, err);
 }
 
 }  // namespace
@@ -40,23 +43,23 @@ std::string OutcomeReport(const RunOutcome& outcome, const ReportFacts& facts) {
   if (outcome.end == RunEnd::Refused) return {};
   std::ostringstream err;
   ReportItems(outcome, {}, facts, err);
-  const std::vector<std::pair<ItemState, std::string>> counts = {
-      {ItemState::Done, facts.files ? Tr("saved") : Tr("done")},
-      {ItemState::AlreadyComplete, Tr("already complete")},
-      {ItemState::Failed, Tr("failed")},
-      {ItemState::Skipped, Tr("skipped")}};
+  const std::vector<std::pair<ItemState, const char*>> counts = {
+      {ItemState::Done, facts.files ? TrMark("%s saved") : TrMark("%s done")},
+      {ItemState::AlreadyComplete, TrMark("%s already complete")},
+      {ItemState::Failed, TrMark("%s failed")},
+      {ItemState::Skipped, TrMark("%s skipped")}};
   std::string summary;
   for (const auto& [state, words] : counts) {
     const int n = outcome.Count(state);
     if (n == 0) continue;
-    summary += (summary.empty() ? "" : ", ") + std::to_string(n) + " " + words;
+    summary += (summary.empty() ? "" : Tr(", ")) + TrFill(words, {std::to_string(n)});
   }
   const bool anyFile = outcome.Count(ItemState::Done) + outcome.Count(ItemState::AlreadyComplete) > 0;
   if (facts.files && summary.empty()) summary = Tr("nothing saved");
   if (outcome.end == RunEnd::Cancelled) {
-    summary += (summary.empty() ? "" : "; ") + (facts.files ? ResumeHint() : Tr("cancelled"));
+    summary += (summary.empty() ? "" : Tr("; ")) + (facts.files ? ResumeHint() : Tr("cancelled"));
   } else if (facts.files && anyFile && !facts.folder.empty()) {
-    summary += "; " + Tr("files in") + " " + facts.folder;
+    summary += Tr("; ") + TrFill("files in %s", {facts.folder});
   }
   if (!summary.empty()) err << summary << '\n';
   return err.str();

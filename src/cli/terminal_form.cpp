@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/core_texts.h"
 #include "cli/display_width.h"
 #include "cli/terminal_width.h"
+#include "cli/message_pattern.h"
 #include "cli/translate.h"
 #include "engine/download_engine.h"
 #include "ops/search.h"
@@ -54,7 +56,7 @@ TerminalForm::TerminalForm(std::ostream& err, Display display, CancelToken* canc
   onLabel = [this](Label label, const std::string& text) { OnLabel(label, text); };
   onCell = [this](ListControl list, int row, int column, const std::string& text) { OnCell(list, row, column, text); };
   onMessage = [this](const ShownMessage& message) {
-    if (display_ != Display::Quiet) Print(GbkToUtf8(message.text));
+    if (display_ != Display::Quiet) Print(CoreText(GbkToUtf8(message.text)));
   };
 }
 
@@ -85,10 +87,10 @@ void TerminalForm::OnLabel(Label label, const std::string& text) {
     const size_t number = utf8.find("第");
     const size_t digits = number == std::string::npos ? end : std::min(number + std::string("第").size(), end);
     const std::string position = utf8.substr(digits, end - digits);
-    FinishRow(row_.title.empty() ? Tr("episode") + " " + position : row_.title, done);
+    FinishRow(row_.title.empty() ? TrFill("episode %s", {position}) : row_.title, done);
     return;
   }
-  ShowStatus(utf8);
+  ShowStatus(CoreText(utf8));
 }
 
 void TerminalForm::OnCell(ListControl list, int row, int column, const std::string& text) {

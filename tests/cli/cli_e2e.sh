@@ -17,7 +17,7 @@ run list "http://$host/serie_400050557.shtml"
 check "list: exit 0" test "$status" -eq 0
 check "list: six episodes" test "$(wc -l <"$work/out")" -eq 6
 check "list: title tab address" grep -qP "^第1讲 绪论\thttp://$host/v/400050557_1\.flv$" "$work/out"
-check "list: closing message" grep -q "视频地址获取完毕！共有6个" "$work/err"
+check "list: closing message" grep -q "All video addresses are read: 6 in all" "$work/err"
 
 run list "http://$host/serie_400050557.shtml" --range 3-5
 check "list --range: three episodes" test "$(wc -l <"$work/out")" -eq 3
@@ -25,7 +25,7 @@ check "list --range: starts at the third" grep -q "^第3讲" <<<"$(head -1 "$wor
 
 run list "http://elsewhere/serie_1.shtml"
 check "list bad address: exit 2" test "$status" -eq 2
-check "list bad address: message" grep -q "输入的链接地址不是目录地址！举例：http://$host/serie_400004700.shtml" "$work/err"
+check "list bad address: message" grep -q "The address is not a series address. For example: http://$host/serie_400004700.shtml" "$work/err"
 check "list bad address: nothing on stdout" test -z "$out"
 
 run list "http://$host/serie_400050557.shtml" --range 3
@@ -38,12 +38,12 @@ run search 王 --field teacher
 check "search: exit 0" test "$status" -eq 0
 check "search: rows" test "$(wc -l <"$work/out")" -ge 20
 check "search: id, course, teacher, school" grep -qP "^\d+\t[^\t]+\t王[^\t]*\t[^\t]+$" <<<"$(head -1 "$work/out")"
-check "search: closing message" grep -q "搜索完成！共搜索到资源" "$work/err"
-check "search: the count said once" test "$(grep -c "共搜索到资源" "$work/err")" -eq 1
+check "search: closing message" grep -q "Search finished! [0-9]* series found" "$work/err"
+check "search: the count said once" test "$(grep -c "series found" "$work/err")" -eq 1
 
 run search ""
 check "search empty keyword: exit 2" test "$status" -eq 2
-check "search empty keyword: message" grep -q "请输入关键字！" "$work/err"
+check "search empty keyword: message" grep -q "Enter a keyword!" "$work/err"
 
 # A series id stands for its address; ranges to the end and from the first; odd ranges refused.
 run list 400050557 --range 5-
@@ -62,7 +62,7 @@ run list 400050557 --range 2-3 --json
 check "list --json: positions in the series" \
   test "$(head -1 "$work/out")" = "{\"index\":2,\"title\":\"第2讲 线性表\",\"address\":\"http://$host/v/400050557_2.flv\"}"
 run list 400045678
-check "list of unsafe titles: one line per episode" grep -q "视频地址获取完毕！共有$(wc -l <"$work/out")个" "$work/err"
+check "list of unsafe titles: one line per episode" grep -q "All video addresses are read: $(wc -l <"$work/out") in all" "$work/err"
 check "list of unsafe titles: two fields a line" bash -c "awk -F'\t' 'NF != 2 { bad = 1 } END { exit bad }' '$work/out'"
 run search 王 --field teacher --json
 check "search --json: an object a line" bash -c "grep -vc '^{\"id\":\"[0-9]*\",\"course\":' '$work/out' | grep -qx 0"

@@ -74,7 +74,7 @@ while IFS='|' read -r label config cause target args; do
   check "$label: the cause" grep -qE "$cause" "$work/err"
   check "$label: no rows" test ! -s "$work/out"
   check "$label: nothing written" no_files_under "$target"
-  check "$label: no success claimed" bash -c "! grep -qE '导出完成|下载结束' '$work/err'"
+  check "$label: no success claimed" bash -c "! grep -qE '导出完成|下载结束|Export finished|Downloaded' '$work/err'"
 done <<EOF
 list 404|ini.ini|HTTP status 404|$work/none|list $(series 999999999)
 download 404|ini.ini|HTTP status 404|$work/d404|download $(series 999999999) -o $work/d404
@@ -91,7 +91,7 @@ EOF
 # gives an empty list.
 run export "$(series 400004700)" --titles "$work/missing/titles.txt"
 check "export unwritable: exit 1" test "$status" -eq 1
-check "export unwritable: the cause" grep -qE "导出失败：.*No such file or directory" "$work/err"
+check "export unwritable: the cause" grep -qE "Export failed: .*No such file or directory" "$work/err"
 check "export unwritable: no success claimed" bash -c "! grep -q 导出完成 '$work/err'"
 run export "$(series 400078901)" --titles "$work/empty.txt"
 check "export of no episodes: exit 0" test "$status" -eq 0

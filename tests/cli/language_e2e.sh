@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The command line's messages in one language per run: Chinese under a Chinese locale (whether or
+# not that locale is installed), English otherwise, and no window advice in either.
+# Usage: language_e2e.sh BIN_DIR
+set -uo pipefail
+bin=$1
+source "$(dirname "$0")/demo_site.sh"
+printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+
+run() {  # run ENV-ASSIGNMENT... -- ARGS...: the program under exactly that locale; sets err, status
+  local env=()
+  while [ "$1" != "--" ]; do env+=("$1"); shift; done
+  shift
+  env -u LANG -u LANGUAGE -u LC_ALL -u LC_MESSAGES "${env[@]}" "$bin/lecdl" --config "$work/ini.ini" "$@" \
+    >"$work/out" 2>"$work/err"
+  status=$?
+  err=$(cat "$work/err")
+}
+
+# name | environment | a word of the run's language that each case's output must hold
+chinese=("LANG=zh_CN.UTF-8" "LC_ALL=zh_CN.UTF-8" "LANG=en_US.UTF-8 LANGUAGE=zh_CN")
+english=("LANG=C.UTF-8" "LANG=en_US.UTF-8" "" "LANG=C LANGUAGE=zh_CN")
+
+# expect LANGUAGE-NAME ENV CASE-NAME EXPECTED-STATUS PATTERN ARGS...
+expect() {
+  local language=$1 env=$2 name=$3 want=$4 pattern=$5
+  shift 5
+  # shellcheck disable=SC2086
+  run $env -- "$@"
+  check "$language [$env] $name: exit $want" test "$status" -eq "$want"
+  check "$language [$env] $name: says \"$pattern\"" grep -qF -- "$pattern" "$work/out" "$work/err"
+}
+
+for env in "${chinese[@]}"; do
+  expect zh "$env" "error message" 2 "不是目录编号或目录地址：nonsense" batch nonsense
+  expect zh "$env" "core message" 2 "输入的链接地址不是目录地址！举例：http://$host/serie_400004700.shtml" \
+    list "http://elsewhere/serie_1.shtml"
+  expect zh "$env" "core message with a fixed cause" 2 "请输入关键字！" search ""
+  expect zh "$env" "usage error" 2 "多余的参数：extra" list 400050557 extra
+  expect zh "$env" "usage error's advice" 2 "加上 --help 运行可查看更多说明。" list
+  expect zh "$env" "--help" 0 "用法: lecdl [选项] 命令" --help
+  check "zh [$env] --help: option texts" grep -qF "设置文件" "$work/out"
+done
+
+for env in "${english[@]}"; do
+  expect en "$env" "error message" 2 "not a series id or series address: nonsense" batch nonsense
+  expect en "$env" "core message" 2 "The address is not a series address. For example: http://$host/serie_400004700.shtml" \
+    list "http://elsewhere/serie_1.shtml"
+  expect en "$env" "core message with a fixed cause" 2 "Enter a keyword!" search ""
+  expect en "$env" "usage error" 2 "The following argument was not expected: extra" list 400050557 extra
+  expect en "$env" "usage error's advice" 2 "Run with --help for more information." list
+  expect en "$env" "--help" 0 "Usage: lecdl [OPTIONS] SUBCOMMAND" --help
+  check "en [$env] --help: nothing Chinese but the window's button names" \
+    bash -c "! grep -P '[\x{4e00}-\x{9fff}]' '$work/out' | grep -v '区段获取'"
+done
+
+# A download's summary and closing message, with nothing of the window's right-click advice.
+save="$work/save"
+for env in "LANG=zh_CN.UTF-8" "LANG=C.UTF-8"; do
+  rm -rf "$save"
+  run $env -- download 400050557 --range 1-2 -o "$save"
+  first=$err
+  run $env -- download 400050557 --range 1-3 -o "$save"
+  second=$err
+  if [ "$env" = "LANG=zh_CN.UTF-8" ]; then
+    check "zh download: summary" grep -qx "2 个完成" <<<"$first"
+    check "zh download again: summary" grep -qx "1 个完成，2 个早已完整" <<<"$second"
+    check "zh download: what to do after a failure" grep -qF "再次运行同一条命令" <<<"$first"
+  else
+    check "en download: summary" grep -qx "2 done" <<<"$first"
+    check "en download again: summary" grep -qx "1 done, 2 already complete" <<<"$second"
+    check "en download: what to do after a failure" grep -qF "run the same command again" <<<"$first"
+  fi
+  check "[$env] download: no window advice" bash -c "! grep -qiE '右键|表项|right-click' <<<\"\$0\"" "$first$second"
+done
+
+# A failed row's cause, translated where the core gives a fixed text.
+run LANG=zh_CN.UTF-8 -- list 400056789
+check "zh list with an unresolved episode: exit 1" test "$status" -eq 1
+check "zh list with an unresolved episode: the row's cause in Chinese" grep -qF "失败：页面无地址：视频页面上没有视频地址" "$work/err"
+
+[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
+echo "all passed"
