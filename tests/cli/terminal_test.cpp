@@ -68,7 +68,8 @@ TEST(TerminalForm, OffATerminalOneLinePerFinishedRowAndNoCarriageReturn) {
   form.SetLabel(Label::SearchProgress, Utf8ToGbk("第1页"));
   form.ShowMessage(Utf8ToGbk("搜索完成！共搜索到资源3个资源！"), Utf8ToGbk("提示"), MessageButtons::Ok);
   form.SetLabel(Label::ResultCount, Utf8ToGbk("共搜索到资源3个资源！"));  // the count is said once
-  EXPECT_EQ(err.str(), "[1/2] 第1讲 绪论  done\n[2/2] 第2讲  failed\n第1页\n搜索完成！共搜索到资源3个资源！\n");
+  // In-process the messages are English (no Chinese locale chosen).
+  EXPECT_EQ(err.str(), "[1/2] 第1讲 绪论  done\n[2/2] 第2讲  failed\n第1页\nSearch finished! 3 series found\n");
 }
 
 TEST(TerminalForm, BatchEpisodesAreRowsOfTheirSeries) {
@@ -94,7 +95,7 @@ TEST(TerminalForm, OnATerminalTheLiveLineIsClosedBeforeAnythingElse) {
   // Within 20 columns: the live line gives up the sizes, the status is cut, the summary wrapped.
   EXPECT_EQ(err.str(),
             "\ra.flv   50%\033[K\r\033[Kdone\n"
-            "\r视频标题：…址成功！\033[K\r\033[K"
+            "\rVideo titl…ss 1 read\033[K\r\033[K"
             "3 saved; files in /a\n/long/folder/name\n");
 }
 
