@@ -2,6 +2,9 @@
 # Builds lecdl, starts the demo site on loopback and runs lecdl against it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Everything here talks to servers on this machine; a proxy from the environment would take those
+# requests elsewhere.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 
