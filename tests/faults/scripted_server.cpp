@@ -1,5 +1,7 @@
 #include "scripted_server.h"
 
+#include "support/loopback_socket.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -13,30 +15,6 @@
 namespace lecdl::test {
 
 namespace {
-
-int Listen(int backlog, int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, backlog) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on loopback");
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
-bool SendAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 std::string ReadHead(int fd) {
   std::string request;
@@ -62,7 +40,7 @@ std::string RangeOf(const std::string& request) {
 
 ScriptedServer::ScriptedServer(std::string body, std::vector<ConnectionScript> script)
     : body_(std::move(body)), script_(std::move(script)) {
-  listenFd_ = Listen(16, port_);
+  listenFd_ = ListenOnLoopback(16, port_, "scripted server");
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -123,7 +101,7 @@ void ScriptedServer::Answer(int fd, const std::string& request, const Connection
 }
 
 BlackHole::BlackHole() {
-  listenFd_ = Listen(0, port_);
+  listenFd_ = ListenOnLoopback(0, port_, "scripted server");
   // Fill the accept queue; later SYNs are dropped, so a new connect waits for its time-out.
   for (int i = 0; i < 4; ++i) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

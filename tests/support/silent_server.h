@@ -16,21 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_socket.h"
+
 namespace lecdl::test {
 
 class SilentServer {
  public:
   SilentServer() {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listen_, 16) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("silent server: no listening socket");
-    }
-    port_ = ntohs(address.sin_port);
+    listen_ = ListenOnLoopback(16, port_, "silent server");
     thread_ = std::thread([this] { Serve(); });
   }
   ~SilentServer() {

@@ -19,7 +19,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <thread>
+
+#include "support/loopback_socket.h"
 
 namespace {
 
@@ -32,31 +35,18 @@ void Say(const std::string& line) {
 }
 
 int Listen() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 64) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    std::perror("lecdl-test-host: listen");
+  try {
+    int port = 0;
+    const int fd = lecdl::test::ListenOnLoopback(64, port, "lecdl-test-host");
+    Say("listening on 127.0.0.1:" + std::to_string(port));
+    return fd;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     std::exit(1);
   }
-  Say("listening on 127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
-  return fd;
 }
 
-bool SendAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    size -= static_cast<size_t>(sent);
-  }
-  return true;
-}
+using lecdl::test::SendAll;
 
 // The request's header block (through the blank line) and whatever body bytes came with it.
 std::optional<std::string> ReadHead(int fd, std::string& extra) {
