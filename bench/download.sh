@@ -5,7 +5,7 @@
 # its config, pid and logs in a temp dir, sendfile on) and downloads each of them,
 # round-robin, with:
 #   curl -s -o OUT URL
-#   curl, then sync -d      (curl plus the flush to disk that lecdl does; for information only)
+#   curl, then sync -d      (curl plus the flush to disk that lecdl does: the same guarantee)
 #   aria2c -x1 -s1          (one connection)
 #   aria2c -x4 -s4 -k1M     (four connections)
 #   $LECDL get URL -o OUT                  (one connection, the default)
@@ -16,8 +16,10 @@
 #
 # Prints per tool and case: median wall seconds, MB/s, CPU seconds per GiB, peak RSS, and the
 # throughput ratios against curl and aria2c, with the targets beside them:
-#   uncapped: lecdl >= 0.95 x curl's throughput, CPU per GiB no more than curl's
-#   capped:   lecdl with 4 connections >= 3.5 x its 1-connection throughput and >= 0.95 x aria2c -x4
+#   uncapped: lecdl >= 0.95 x curl's throughput, CPU per GiB no more than curl's, and no more
+#             than curl's followed by sync -d (the same guarantee: the file on the disk)
+#   capped:   lecdl with 4 connections >= 3.5 x its 1-connection throughput and >= 0.95 x aria2c -x4;
+#             one connection's CPU per GiB no more than curl followed by sync -d
 #   every case: lecdl peak RSS < 30 MB
 #
 # Needs (installs nothing): nginx (Debian: nginx-light), curl, aria2c (aria2),
@@ -41,7 +43,7 @@
 # Figures: MB = 10^6 bytes. Wall is read from the system clock around each run (finer than
 # GNU time's %e, which is also recorded); CPU is user+sys (%U+%S) of the command and the
 # processes it waited for; peak RSS is %M, the largest single process. Each cell is the
-# median of its rounds. A ratio above 1 means lecdl is faster. None of the tools syncs except
+# median of its rounds. A ratio above 1 means lecdl is faster. Of the others only the "curl + sync -d" row syncs; apart from it none does but
 # lecdl, which flushes its file as it goes (that is what makes its downloads resumable).
 # Exit status: 0 when every run completed byte-exact, 1 otherwise (targets only printed).
 set -u -o pipefail
@@ -180,8 +182,8 @@ log "nginx pid $NGINX_PID on $BASE (temp dir $TMP, $FSTYPE)"
 O=$TMP/out
 OUT=$O/out.bin
 TOOLS=(curl cursync aria1 aria4 lecdl1 lecdl4)
-CAPPED_TOOLS=(curl aria1 aria4 lecdl1 lecdl4)
-declare -A LABEL=([curl]="curl -s -o" [cursync]="curl + fdatasync (info)" [aria1]="aria2c -x1 -s1"
+CAPPED_TOOLS=(curl cursync aria1 aria4 lecdl1 lecdl4)
+declare -A LABEL=([curl]="curl -s -o" [cursync]="curl + sync -d" [aria1]="aria2c -x1 -s1"
   [aria4]="aria2c -x4 -s4" [lecdl1]="lecdl get" [lecdl4]="lecdl get --connections 4")
 ARIA=(aria2c -q --allow-overwrite=true --auto-file-renaming=false --file-allocation=falloc -d "$O" -o out.bin)
 tool_cmd() { # tool url -> argv in CMD
@@ -281,12 +283,14 @@ u="$SIZE_MB MiB"
 r=$(ratio "${MW[curl/$u]}" "${MW[lecdl1/$u]}")
 echo "target: uncapped, lecdl throughput >= 0.95 x curl's:            $r x  -> $(verdict "$r >= 0.95")"
 echo "target: uncapped, lecdl CPU per GiB <= curl's:                  ${MCPU[lecdl1/$u]} vs ${MCPU[curl/$u]} s  -> $(verdict "${MCPU[lecdl1/$u]} <= ${MCPU[curl/$u]}")"
+echo "target: uncapped, lecdl CPU per GiB <= curl + sync -d:          ${MCPU[lecdl1/$u]} vs ${MCPU[cursync/$u]} s  -> $(verdict "${MCPU[lecdl1/$u]} <= ${MCPU[cursync/$u]}")"
 if ((CAPPED_MB > 0)); then
   k="$CAPPED_MB MiB capped"
   r4=$(ratio "${MW[lecdl1/$k]}" "${MW[lecdl4/$k]}")
   ra=$(ratio "${MW[aria4/$k]}" "${MW[lecdl4/$k]}")
   echo "target: capped, lecdl 4 connections >= 3.5 x lecdl 1:          $r4 x  -> $(verdict "$r4 >= 3.5")"
   echo "target: capped, lecdl 4 connections >= 0.95 x aria2c -x4:      $ra x  -> $(verdict "$ra >= 0.95")"
+  echo "target: capped, lecdl CPU per GiB <= curl + sync -d:            ${MCPU[lecdl1/$k]} vs ${MCPU[cursync/$k]} s  -> $(verdict "${MCPU[lecdl1/$k]} <= ${MCPU[cursync/$k]}")"
 fi
 worst=0
 for key in "${!MRSS[@]}"; do [[ $key == lecdl* ]] && worst=$(awk -v a="$worst" -v b="${MRSS[$key]}" 'BEGIN{print (b > a) ? b : a}'); done
