@@ -43,8 +43,8 @@
 # Figures: MB = 10^6 bytes. Wall is read from the system clock around each run (finer than
 # GNU time's %e, which is also recorded); CPU is user+sys (%U+%S) of the command and the
 # processes it waited for; peak RSS is %M, the largest single process. Each cell is the
-# median of its rounds. A ratio above 1 means lecdl is faster. Of the others only the "curl + sync -d" row syncs; apart from it none does but
-# lecdl, which flushes its file as it goes (that is what makes its downloads resumable).
+# median of its rounds. A ratio above 1 means lecdl is faster. lecdl flushes its file as it goes
+# (that is what makes its downloads resumable); of the others only "curl + sync -d" syncs.
 # Exit status: 0 when every run completed byte-exact, 1 otherwise (targets only printed).
 set -u -o pipefail
 
