@@ -3,8 +3,8 @@
 
 #include "net/transfer.h"
 
-#include "net/curl_init.h"
 #include "net/curl_handles.h"
+#include "net/curl_init.h"
 #include "net/low_speed_watch.h"
 #include "net/multi_drive.h"
 #include "net/network_options.h"
