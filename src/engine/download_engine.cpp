@@ -34,7 +34,7 @@ void IgnoreFileSizeSignalOnce() {
 DownloadEngine::DownloadEngine() {
   InitCurlOnce();
   IgnoreFileSizeSignalOnce();
-  multi_ = curl_multi_init();
+  multi_.reset(curl_multi_init());
 }
 
 DownloadEngine::~DownloadEngine() {
@@ -48,7 +48,6 @@ DownloadEngine::~DownloadEngine() {
   // The worker checks the stop flag at least every poll; should a slow disk hold it past the
   // grace time, it must still end before the multi handle it uses goes away.
   JoinWorker();
-  if (multi_ != nullptr) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 bool DownloadEngine::AddTask(const TaskParam& param) {
@@ -72,7 +71,7 @@ bool DownloadEngine::AddTask(const TaskParam& param) {
 
 void DownloadEngine::Work(TaskParam param, std::string url) {
   RateLimit rateLimit(param.speedLimitBytesPerSecond, &stop_);
-  JobContext context{static_cast<CURLM*>(multi_), &stop_, [this](auto d) { return PauseWork(d); }, &progress_,
+  JobContext context{multi_.get(), &stop_, [this](auto d) { return PauseWork(d); }, &progress_,
                      rateLimit.On() ? &rateLimit : nullptr};
   TaskOutcome outcome = RunDownloadJob(param, url, context);
   {
@@ -113,7 +112,7 @@ void DownloadEngine::Stop() {
     stop_ = true;
   }
   stateChanged_.notify_all();
-  if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (multi_ != nullptr) curl_multi_wakeup(multi_.get());
 }
 
 bool DownloadEngine::WaitUntilIdle(std::chrono::milliseconds timeout) {

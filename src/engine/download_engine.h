@@ -12,6 +12,7 @@
 
 #include "engine/download_job.h"
 #include "engine/task_param.h"
+#include "net/curl_handles.h"
 
 namespace lecdl {
 
@@ -47,7 +48,7 @@ class DownloadEngine {
   bool PauseWork(std::chrono::milliseconds duration);
   void JoinWorker();
 
-  void* multi_ = nullptr;  // CURLM*, woken by Stop
+  MultiHandle multi_;  // woken by Stop
   std::mutex controlMutex_;  // serialises AddTask, Stop and destruction
   std::thread worker_;
   std::atomic<bool> active_{false};

@@ -9,8 +9,7 @@
 #include <functional>
 
 #include "engine/task_param.h"
-
-typedef void CURLM;
+#include "net/curl_handles.h"
 
 namespace lecdl {
 

@@ -11,6 +11,7 @@
 
 #include "engine/rate_limit.h"
 #include "engine/retry_pause.h"
+#include "net/multi_drive.h"
 #include "net/network_options.h"
 #include "net/request_watch.h"
 
@@ -37,9 +38,6 @@ namespace {
 constexpr long kMinBufferBytes = 64 * 1024;
 constexpr long kMaxBufferBytes = 512 * 1024;
 constexpr long kLeastCurlBufferBytes = 1024;  // curl takes no smaller receive buffer
-// Longest sleep in the transfer loop; stop requests wake it earlier.
-constexpr long kPollMs = 200;
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -172,16 +170,14 @@ bool IsWebPage(std::string_view contentType) {
 HttpTransfer::HttpTransfer(const AttemptSpec& plan, const TaskParam& param, BodySink& sink)
     : ex_(std::make_unique<TransferState>()) {
   ex_->sink = &sink;
-  CURL* easy = curl_easy_init();
-  if (easy == nullptr) return;
-  Configure(easy, plan, param, *ex_);
-  easy_ = easy;
+  EasyHandle easy(curl_easy_init());
+  if (!easy) return;
+  Configure(easy.get(), plan, param, *ex_);
+  easy_ = std::move(easy);
   if (RequestsWatched()) ReportRequest({RequestEvent::Kind::Sent, ex_->method, ex_->url, ex_->range, 0, {}});
 }
 
-HttpTransfer::~HttpTransfer() {
-  if (easy_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(easy_));
-}
+HttpTransfer::~HttpTransfer() = default;
 
 Clock::time_point HttpTransfer::LastActivity() const {
   if (ex_->rateLimit == nullptr) return ex_->lastActivity;
@@ -224,40 +220,31 @@ AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam&
                          const std::atomic<bool>& stop) {
   HttpTransfer transfer(plan, param, sink);
   AttemptResult result;
-  CURL* easy = static_cast<CURL*>(transfer.Handle());
+  CURL* easy = transfer.Handle();
   if (easy == nullptr) {
     result.message = "cannot create a transfer";
     return result;
   }
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+
+  const auto stallLimit = std::chrono::milliseconds(std::max(1L, param.receiveTimeoutMs));
+  DriveHooks hooks;
+  hooks.cancelled = [&stop] { return stop.load(); };
+  // No byte for the receive time-out ends the exchange; the wait never outlasts what is left.
+  hooks.turn = [&transfer, stallLimit](std::chrono::milliseconds& wait) {
+    const auto idle = Clock::now() - transfer.LastActivity();
+    if (idle >= stallLimit) return false;
+    wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(stallLimit - idle));
+    return true;
+  };
+  const DriveResult drive = DriveTransfer(multi, easy, hooks);
+  if (drive.end == DriveEnd::NotStarted) {
     result.message = "cannot start a transfer";
     return result;
   }
-
-  const auto stallLimit = std::chrono::milliseconds(std::max(1L, param.receiveTimeoutMs));
   std::optional<int> done;
-  bool stalled = false, stopped = false;
-  while (!done) {
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) done = msg->data.result;
-    }
-    if (done) break;
-    if (stop.load()) {
-      stopped = true;
-      break;
-    }
-    const auto idle = Clock::now() - transfer.LastActivity();
-    if (idle >= stallLimit) {
-      stalled = true;
-      break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stallLimit - idle).count();
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, kPollMs)), nullptr);
-  }
-  curl_multi_remove_handle(multi, easy);
+  if (drive.end == DriveEnd::Done) done = drive.curlCode;
+  const bool stalled = drive.end == DriveEnd::CutByTurn;
+  const bool stopped = drive.end == DriveEnd::Cancelled;
   return transfer.Result(done, stalled, stopped, param.receiveTimeoutMs);
 }
 

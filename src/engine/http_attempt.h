@@ -12,8 +12,7 @@
 #include <string_view>
 
 #include "engine/task_param.h"
-
-typedef void CURLM;
+#include "net/curl_handles.h"
 
 namespace lecdl {
 
@@ -77,7 +76,7 @@ class HttpTransfer {
   HttpTransfer& operator=(const HttpTransfer&) = delete;
 
   bool Ready() const { return easy_ != nullptr; }
-  void* Handle() const { return easy_; }  // the CURL*
+  CURL* Handle() const { return easy_.get(); }
   // When a header or body byte last arrived (or the exchange started, or the speed limit last
   // held it back).
   std::chrono::steady_clock::time_point LastActivity() const;
@@ -86,7 +85,7 @@ class HttpTransfer {
 
  private:
   std::unique_ptr<TransferState> ex_;
-  void* easy_ = nullptr;
+  EasyHandle easy_;  // declared last, gone first: curl points into ex_
 };
 
 AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam& param, BodySink& sink,

@@ -146,7 +146,7 @@ bool SegmentedDownload::Start(Piece& piece) {
       .url = url_, .rangeFrom = piece.span.from, .rangeTo = piece.span.to - 1, .rateLimit = context_.rateLimit};
   piece.transfer = std::make_unique<HttpTransfer>(plan, param_, *piece.sink);
   if (!piece.transfer->Ready() ||
-      curl_multi_add_handle(context_.multi, static_cast<CURL*>(piece.transfer->Handle())) != CURLM_OK) {
+      curl_multi_add_handle(context_.multi, piece.transfer->Handle()) != CURLM_OK) {
     piece.transfer.reset();
     return false;
   }
@@ -155,7 +155,7 @@ bool SegmentedDownload::Start(Piece& piece) {
 
 void SegmentedDownload::Remove(Piece& piece) {
   if (!piece.transfer) return;
-  curl_multi_remove_handle(context_.multi, static_cast<CURL*>(piece.transfer->Handle()));
+  curl_multi_remove_handle(context_.multi, piece.transfer->Handle());
   piece.transfer.reset();
 }
 

@@ -8,20 +8,17 @@ namespace lecdl {
 
 FetchSession::FetchSession(const CancelToken* cancel) : cancel_(cancel) {
   InitCurlOnce();
-  easy_ = curl_easy_init();
-  multi_ = curl_multi_init();
+  easy_.reset(curl_easy_init());
+  multi_.reset(curl_multi_init());
 }
 
 void FetchSession::Stop() {
   stopped_.store(true);
   // Ends the running fetch's wait on its sockets now rather than at its next poll.
-  if (multi_ != nullptr) curl_multi_wakeup(multi_);
+  if (multi_) curl_multi_wakeup(multi_.get());
 }
 
 // Closes the connections the handles kept.
-FetchSession::~FetchSession() {
-  if (easy_ != nullptr) curl_easy_cleanup(easy_);
-  if (multi_ != nullptr) curl_multi_cleanup(multi_);
-}
+FetchSession::~FetchSession() = default;
 
 }  // namespace lecdl

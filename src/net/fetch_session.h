@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "net/cancel_token.h"
+#include "net/curl_handles.h"
 
 namespace lecdl {
 
@@ -24,12 +25,13 @@ class FetchSession {
 
   // The kept libcurl easy handle and the multi handle that drives it and keeps its connections;
   // null when libcurl could not make them (fetches then make their own).
-  void* Handle() const { return easy_; }
-  void* Multi() const { return multi_; }
+  CURL* Handle() const { return easy_.get(); }
+  CURLM* Multi() const { return multi_.get(); }
 
  private:
-  void* easy_;
-  void* multi_;
+  // The easy handle goes first: it leaves its connections with the multi handle, closed last.
+  MultiHandle multi_;
+  EasyHandle easy_;
   std::atomic<bool> stopped_{false};
   const CancelToken* cancel_;
 };

@@ -6,7 +6,7 @@
 
 #include <string>
 
-typedef void CURL;
+#include "net/curl_handles.h"
 
 namespace lecdl {
 

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "net/address.h"
+#include "net/curl_handles.h"
 #include "net/curl_init.h"
+#include "net/multi_drive.h"
 #include "net/network_options.h"
 #include "net/request_watch.h"
 #include "text/text.h"
@@ -55,17 +56,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-std::unique_ptr<curl_slist, ListDeleter> HeaderList(std::string_view text, bool withBody) {
+HeaderList BuildHeaderList(std::string_view text, bool withBody) {
   curl_slist* list = nullptr;
   auto append = [&list](const std::string& line) {
     if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
@@ -74,7 +65,7 @@ std::unique_ptr<curl_slist, ListDeleter> HeaderList(std::string_view text, bool 
     if (!line.empty()) append(line);
   }
   if (withBody) append("Expect:");  // the body goes at once, without waiting for "100"
-  return std::unique_ptr<curl_slist, ListDeleter>(list);
+  return HeaderList(list);
 }
 
 void ApplyTimeouts(CURL* h, long timeoutMs) {
@@ -104,21 +95,14 @@ void Report(RequestEvent::Kind kind, const std::string& method, const std::strin
 // cancel ends even a request that is waiting for a silent server. curl's result; a transfer cut
 // short by the cancel reads as aborted.
 CURLcode Perform(CURL* h, const CancelToken* cancel) {
-  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) return CURLE_FAILED_INIT;
-  const int pollMs = static_cast<int>(CancelToken::kPollInterval.count());
-  int running = 1;
-  while (!IsCancelled(cancel)) {
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK || running == 0) break;
-    if (curl_multi_poll(multi.get(), nullptr, 0, pollMs, nullptr) != CURLM_OK) break;
-  }
-  CURLcode code = CURLE_ABORTED_BY_CALLBACK;
-  int queued = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
-    if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) code = msg->data.result;
-  }
-  curl_multi_remove_handle(multi.get(), h);
-  return code;
+  const MultiHandle multi(curl_multi_init());
+  DriveHooks hooks;
+  hooks.cancelled = [cancel] { return IsCancelled(cancel); };
+  // Nothing wakes the multi handle on a cancel: the token's own interval bounds the wait.
+  hooks.maxWait = CancelToken::kPollInterval;
+  const DriveResult result = DriveTransfer(multi.get(), h, hooks);
+  if (result.end == DriveEnd::Done) return static_cast<CURLcode>(result.curlCode);
+  return result.end == DriveEnd::NotStarted ? CURLE_FAILED_INIT : CURLE_ABORTED_BY_CALLBACK;
 }
 
 }  // namespace
@@ -166,7 +150,7 @@ StatsResponse StatsFetch(const StatsRequest& request) {
     if (port == 0) port = 80;
     const std::string url = "http://" + where.host + ":" + std::to_string(port) + EscapePath(where.path);
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const EasyHandle easy(curl_easy_init());
     if (!easy) return response;
     CURL* const h = easy.get();
 
@@ -178,7 +162,7 @@ StatsResponse StatsFetch(const StatsRequest& request) {
       headers += "Content-Type: application/x-www-form-urlencoded\r\n";
       headers += "Content-Length: " + std::to_string(request.body.size()) + "\r\n";
     }
-    const auto headerList = HeaderList(headers, withBody);
+    const HeaderList headerList = BuildHeaderList(headers, withBody);
 
     Sink sink;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());

@@ -3,8 +3,10 @@
 
 #include "net/transfer.h"
 
+#include "net/curl_handles.h"
 #include "net/curl_init.h"
 #include "net/low_speed_watch.h"
+#include "net/multi_drive.h"
 #include "net/network_options.h"
 #include "net/request_watch.h"
 
@@ -54,15 +56,6 @@ class SharedCookieStore {
   CURLSH* share_;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
 };
-
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 bool CurlAcceptsUrl(const std::string& url) {
   CURLU* parsed = curl_url();
@@ -137,43 +130,29 @@ void ApplyLimits(CURL* easy, const FetchLimits& limits) {
   if (totalMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalMs);
 }
 
-// Longest sleep of the transfer loop: how late a cancel or the speed bound is seen at most.
-constexpr int kPollMs = 100;
-
 enum class Cut { None, Cancelled, TooSlow };
-
-struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
 // Drives the one transfer on `multi` to its end, watching the cancel token and the speed bound.
 // curl's result code, unless the loop cut the transfer.
 std::optional<CURLcode> Drive(CURLM* multi, CURL* easy, const TransferSpec& plan, const Sink& sink, Cut& cut) {
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   LowSpeedWatch watch(plan.limits.lowSpeedBytes, std::chrono::milliseconds(plan.limits.lowSpeedWindowMs),
                       LowSpeedWatch::Clock::now());
-  std::optional<CURLcode> done;
-  for (;;) {
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) done = msg->data.result;
-    }
-    if (done) break;
-    if (IsCancelled(plan.cancel) || (plan.session != nullptr && plan.session->Stopped())) {
-      cut = Cut::Cancelled;
-      break;
-    }
-    if (watch.TooSlow(LowSpeedWatch::Clock::now(), sink.received)) {
-      cut = Cut::TooSlow;
-      break;
-    }
-    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  DriveHooks hooks;
+  hooks.cancelled = [&plan] {
+    return IsCancelled(plan.cancel) || (plan.session != nullptr && plan.session->Stopped());
+  };
+  hooks.turn = [&watch, &sink](std::chrono::milliseconds&) {
+    return !watch.TooSlow(LowSpeedWatch::Clock::now(), sink.received);
+  };
+  const DriveResult result = DriveTransfer(multi, easy, hooks);
+  switch (result.end) {
+    case DriveEnd::Done: return static_cast<CURLcode>(result.curlCode);
+    case DriveEnd::Cancelled: cut = Cut::Cancelled; return std::nullopt;
+    case DriveEnd::CutByTurn: cut = Cut::TooSlow; return std::nullopt;
+    case DriveEnd::NotStarted: return CURLE_FAILED_INIT;
+    case DriveEnd::MultiError: return std::nullopt;
   }
-  curl_multi_remove_handle(multi, easy);
-  return done;
+  return std::nullopt;
 }
 
 // How the transfer ended, for the caller and in words for the user.
@@ -272,7 +251,7 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
 
   // The session's multi handle keeps its connections from one fetch to the next.
   MultiHandle ownedMulti;
-  CURLM* multi = plan.session != nullptr ? static_cast<CURLM*>(plan.session->Multi()) : nullptr;
+  CURLM* multi = plan.session != nullptr ? plan.session->Multi() : nullptr;
   if (multi == nullptr) {
     ownedMulti.reset(curl_multi_init());
     multi = ownedMulti.get();
