@@ -33,7 +33,7 @@ TEST(Failure, AddressWithoutUsableHostLeavesOutputsAndJarUntouched) {
     std::string jar = "j = 1";
     FetchRequest request = QuickRequest(address);
     request.cookies = &jar;
-    FetchResult result{"cookies", "location", "headers"};
+    FetchResult result{.receivedCookies = "cookies", .location = "location", .rawHeaders = "headers", .cause = {}};
     EXPECT_EQ(WebFetch(request, result), "") << address;
     EXPECT_EQ(result.receivedCookies, "cookies") << address;
     EXPECT_EQ(result.location, "location") << address;
@@ -97,7 +97,7 @@ int ClosedPort() {
 
 TEST(Failure, RefusedConnectionGivesEmptyBodyAndEmptyOutputs) {
   const std::string address = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/page";
-  FetchResult result{"cookies", "location", "headers"};
+  FetchResult result{.receivedCookies = "cookies", .location = "location", .rawHeaders = "headers", .cause = {}};
   EXPECT_EQ(WebFetch(QuickRequest(address), result), "");
   EXPECT_EQ(result.receivedCookies, "");
   EXPECT_EQ(result.location, "");

@@ -40,7 +40,7 @@ TEST(Limits, ServerThatNeverAnswersEndsWithNothing) {
   FetchRequest request = QuickRequest(server.Url("/silent"));
   request.limits.lowSpeedBytes = 1'000;
   request.limits.lowSpeedWindowMs = 1'000;
-  FetchResult result{"c", "l", "r"};
+  FetchResult result{.receivedCookies = "c", .location = "l", .rawHeaders = "r", .cause = {}};
   const auto started = Clock::now();
   EXPECT_EQ(WebFetch(request, result), "");
   EXPECT_LT(Clock::now() - started, 5s);

@@ -52,7 +52,7 @@ TEST(Tls, UntrustedCertificateGivesAnEmptyBody) {
   ASSERT_GT(port, 0);
   std::thread thread([&] { server.listen_after_bind(); });
 
-  FetchResult result{"c", "l", "r"};
+  FetchResult result{.receivedCookies = "c", .location = "l", .rawHeaders = "r", .cause = {}};
   const std::string body = WebFetch(test::QuickRequest("https://127.0.0.1:" + std::to_string(port) + "/x"), result);
   server.stop();
   thread.join();
