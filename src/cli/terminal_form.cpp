@@ -142,27 +142,24 @@ void TerminalForm::ShowStatus(const std::string& utf8Text) {
 }
 
 void TerminalForm::ShowProgress(const std::string& name, std::int64_t received, std::int64_t total) {
-  meter_.Sample(received);
   LiveStatus status;
   status.title = name;
+  MeasureTransfer(status, received, total);
+  Render(status);
+}
+
+void TerminalForm::MeasureTransfer(LiveStatus& status, std::int64_t received, std::int64_t total) {
+  meter_.Sample(received);
   status.transfer = true;
   status.received = received;
   status.total = total;
   status.bytesPerSecond = meter_.BytesPerSecond();
   status.secondsLeft = meter_.SecondsLeft(received, total);
-  Render(status);
 }
 
 void TerminalForm::RenderTransfer() {
   if (engine_ == nullptr || !engine_->IsActive()) return;
-  const std::int64_t received = engine_->ReceivedBytes();
-  const std::int64_t total = engine_->TotalBytes();
-  meter_.Sample(received);
-  row_.transfer = true;
-  row_.received = received;
-  row_.total = total;
-  row_.bytesPerSecond = meter_.BytesPerSecond();
-  row_.secondsLeft = meter_.SecondsLeft(received, total);
+  MeasureTransfer(row_, engine_->ReceivedBytes(), engine_->TotalBytes());
   Render(row_);
 }
 

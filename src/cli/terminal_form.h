@@ -58,6 +58,8 @@ class TerminalForm : public MemoryForm {
   void FinishRow(const std::string& utf8Title, bool done);
   void ShowStatus(const std::string& utf8Text);
   void RenderTransfer();
+  // Samples the speed and fills the transfer part of `status` from the bytes so far.
+  void MeasureTransfer(LiveStatus& status, std::int64_t received, std::int64_t total);
   void Render(const LiveStatus& status);
   void Print(const std::string& utf8Lines);
   int Columns() const;
