@@ -1,5 +1,7 @@
 #include "ui/fonts.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 
 namespace lecdl {
@@ -38,6 +40,26 @@ QFont HeiFont(int pixelSize) { return CjkFont({QStringLiteral("SimHei"), QString
 
 QFont SongFont(int pixelSize) {
   return CjkFont({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun")}, pixelSize);
+}
+
+void SetUpApplicationFonts(const QString& fontDir) {
+  if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
+    const QDir dir(fontDir);
+    for (const QString& name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.ttc"), QStringLiteral("*.otf")},
+                                             QDir::Files, QDir::Name)) {
+      QFontDatabase::addApplicationFont(dir.filePath(name));
+    }
+  }
+#ifdef Q_OS_WIN
+  // Sans faces first (Windows' own, then Wine's), the Chinese stand-in last for the glyphs they lack.
+  QStringList families = {QStringLiteral("Segoe UI"), QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Tahoma")};
+  const QString chinese = ChineseStandIn();
+  if (!chinese.isEmpty()) families.append(chinese);
+  QFont font = QApplication::font();
+  font.setFamilies(families);
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
+#endif
 }
 
 }  // namespace lecdl

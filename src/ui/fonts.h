@@ -14,4 +14,10 @@ QFont CjkFont(const QStringList& families, int pixelSize);
 QFont HeiFont(int pixelSize);   // 黑体 (SimHei)
 QFont SongFont(int pixelSize);  // 宋体 (SimSun)
 
+// Sets the program's fonts once the application exists. When no installed family covers
+// simplified Chinese, the fonts shipped in `fontDir` (beside the program in the Windows zip) are
+// loaded. On Windows the default font is also named outright: left to itself under Wine, Qt drew
+// Latin text in a serif face.
+void SetUpApplicationFonts(const QString& fontDir);
+
 }  // namespace lecdl

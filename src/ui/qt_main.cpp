@@ -20,6 +20,7 @@
 #include "app/settings_place.h"
 #include "app/version.h"
 #include "engine/download_engine.h"
+#include "ui/fonts.h"
 #include "ui/start_up.h"
 
 namespace {
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   // either is missing the windows keep the platform's default.
   QGuiApplication::setDesktopFileName(QStringLiteral("lecdl-qt"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lecdl")));
+  lecdl::SetUpApplicationFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
 
   std::string settingsError;
   const auto settingsPath = lecdl::ChooseSettingsPath(

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Cross-builds lecdl for 64-bit Windows on Debian 12 and packages it as lecdl-windows-x64.zip.
+#
+#   bash scripts/build-windows.sh            everything: tools, prefixes, programs, zip
+#   bash scripts/build-windows.sh prefixes   only the libcurl and qtbase prefixes
+#
+# libcurl and qtbase come from Debian's own source packages (so Debian's patches apply) and are
+# built once into $LECDL_WINDOWS_CACHE/curl-<version> and qtbase-<version>; the Debian version is
+# the cache key, and a prefix counts only once it holds `.complete`. Run as root or with sudo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=${1:-all}
+case $mode in all | prefixes) ;; *) echo "usage: $0 [all|prefixes]" >&2; exit 2 ;; esac
+
+cache=${LECDL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lecdl-windows}
+triple=x86_64-w64-mingw32
+jobs=${LECDL_JOBS:-$(nproc)}
+build=$root/build-windows
+stage=$build/lecdl-windows-x64
+zip_file=$build/lecdl-windows-x64.zip
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+# The builds talk only to Debian's archive through apt; no proxy from the environment.
+log() { printf '== %s  %s\n' "$(date -u +%H:%M:%S)" "$*"; }
+
+# --- a) tools ---------------------------------------------------------------------------------
+# Host tools for qtbase come from qt6-base-dev-tools (-qt-host-path /usr); fonts-wqy-microhei
+# supplies the CJK font the window falls back to on systems without one.
+packages=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 zip unzip cmake ninja-build perl
+  python3 dpkg-dev pkg-config qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei xvfb xdotool
+  ca-certificates)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# --- b) sources and the cache key --------------------------------------------------------------
+# The version of the source package that built the candidate binary package: "Source: x (v)"
+# when they differ (binary-only rebuilds), else the binary's own version.
+source_version() {
+  apt-cache show --no-all-versions "$1" | awk '
+    /^Version:/ { v = $2 }
+    /^Source:/ && $3 != "" { s = $3; gsub(/[()]/, "", s) }
+    END { print (s != "" ? s : v) }'
+}
+curl_version=$(source_version libcurl4-openssl-dev)
+qt_version=$(source_version qt6-base-dev)
+curl_prefix=$cache/curl-$curl_version
+qt_prefix=$cache/qtbase-$qt_version
+work=$cache/work
+mkdir -p "$cache"
+
+deb_src_list=/etc/apt/sources.list.d/lecdl-deb-src.sources
+deb_src_added=0
+remove_deb_src() {
+  if [ "$deb_src_added" = 1 ]; then
+    $SUDO rm -f "$deb_src_list"
+    $SUDO apt-get update -qq || true
+  fi
+}
+trap remove_deb_src EXIT
+
+# Unpacks source package $1 at version $2 into $work/$1-$2 (Debian's patches applied).
+fetch_source() {
+  local pkg=$1 version=$2 dir=$work/$1-$2
+  if [ -f "$dir/.unpacked" ]; then return; fi
+  if [ "$deb_src_added" = 0 ]; then
+    log "adding a temporary deb-src entry"
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $SUDO tee "$deb_src_list" >/dev/null
+    deb_src_added=1
+    $SUDO apt-get update -qq
+  fi
+  rm -rf "$dir" "$work/get-$pkg"
+  mkdir -p "$work/get-$pkg"
+  log "apt-get source $pkg=$version"
+  (cd "$work/get-$pkg" && apt-get source -qq "$pkg=$version" >/dev/null 2>&1) ||
+    (cd "$work/get-$pkg" && apt-get source "$pkg=$version")
+  mv "$(find "$work/get-$pkg" -mindepth 1 -maxdepth 1 -type d | head -1)" "$dir"
+  rm -rf "$work/get-$pkg"
+  touch "$dir/.unpacked"
+}
+
+toolchain=$root/cmake/mingw-w64.cmake
+
+# --- c) static libcurl with Schannel only ------------------------------------------------------
+build_curl() {
+  [ -f "$curl_prefix/.complete" ] && { log "curl $curl_version: cached"; return; }
+  fetch_source curl "$curl_version"
+  local src=$work/curl-$curl_version bdir=$work/build-curl-$curl_version start=$SECONDS
+  log "building curl $curl_version"
+  rm -rf "$bdir" "$curl_prefix"
+  cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$curl_prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
+    -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
+    -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
+    -DCURL_USE_GSSAPI=OFF -DENABLE_UNIX_SOCKETS=OFF >"$work/curl-configure.log" 2>&1 ||
+    { tail -40 "$work/curl-configure.log"; exit 1; }
+  cmake --build "$bdir" -j"$jobs" >"$work/curl-build.log" 2>&1 ||
+    { tail -40 "$work/curl-build.log"; exit 1; }
+  cmake --install "$bdir" >/dev/null
+  rm -rf "$bdir"
+  echo "curl $curl_version, static, Schannel only; built in $((SECONDS - start)) s" \
+    >"$curl_prefix/.complete"
+  log "curl done in $((SECONDS - start)) s"
+}
+
+# --- c) shared qtbase: Core, Gui, Widgets, the Windows platform plugin and the vista style ----
+# Debian's tarball drops wintab, so tablet events go; direct2d stays on because switching it off
+# breaks the link of the platform plugin in 6.4.2. Modules lecdl does not use are left out.
+build_qt() {
+  [ -f "$qt_prefix/.complete" ] && { log "qtbase $qt_version: cached"; return; }
+  fetch_source qt6-base "$qt_version"
+  local src=$work/qt6-base-$qt_version bdir=$work/build-qtbase-$qt_version start=$SECONDS
+  log "building qtbase $qt_version"
+  rm -rf "$bdir" "$qt_prefix"
+  cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_jpeg=OFF -DFEATURE_sql_sqlite=OFF \
+    >"$work/qtbase-configure.log" 2>&1 || { tail -60 "$work/qtbase-configure.log"; exit 1; }
+  cmake --build "$bdir" -j"$jobs" >"$work/qtbase-build.log" 2>&1 ||
+    { tail -60 "$work/qtbase-build.log"; exit 1; }
+  cmake --install "$bdir" >/dev/null
+  rm -rf "$bdir"
+  echo "qtbase $qt_version, shared, Core+Gui+Widgets; built in $((SECONDS - start)) s" \
+    >"$qt_prefix/.complete"
+  log "qtbase done in $((SECONDS - start)) s"
+}
+
+build_curl
+build_qt
+remove_deb_src
+deb_src_added=0
+[ "$mode" = prefixes ] && exit 0
+
+# --- d) the programs and the test programs ----------------------------------------------------
+log "building lecdl for Windows"
+start=$SECONDS
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DLECDL_WINDOWS_PREFIX="$curl_prefix;$qt_prefix" \
+  -DLECDL_TESTS="${LECDL_WINDOWS_TESTS:-ON}" -DLECDL_BENCH=OFF >"$build.configure.log" 2>&1 ||
+  { tail -40 "$build.configure.log"; exit 1; }
+cmake --build "$build" -j"$jobs"
+log "programs built in $((SECONDS - start)) s"
+
+# --- e) the folder and the zip -----------------------------------------------------------------
+# Everything a Windows user needs beside the two programs: the DLLs they import (found by walking
+# the import tables, so a new dependency cannot be forgotten), Qt's platform and style plugins,
+# the message catalogue, a CJK font for systems without one, and the licences of what is shipped.
+log "staging $stage"
+rm -rf "$stage" "$zip_file"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/fonts" "$stage/licenses"
+cp "$build/bin/lecdl.exe" "$build/bin/lecdl-qt.exe" "$stage/"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+dll_dirs=("$qt_prefix/bin" /usr/lib/gcc/$triple/12-posix /usr/$triple/lib)
+imports() { "$triple-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+queue=("$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll)
+while [ ${#queue[@]} -gt 0 ]; do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  for dll in $(imports "$file"); do
+    [ -e "$stage/$dll" ] && continue
+    for dir in "${dll_dirs[@]}"; do
+      found=$(find "$dir" -maxdepth 1 -iname "$dll" | head -1)
+      if [ -n "$found" ]; then
+        cp "$found" "$stage/$dll"
+        queue+=("$stage/$dll")
+        break
+      fi
+    done  # not found: a DLL of Windows itself
+  done
+done
+if [ -d "$build/share/locale" ]; then
+  cp -r "$build/share" "$stage/"
+fi
+cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$stage/fonts/"
+for pkg in fonts-wqy-microhei qt6-base-dev libcurl4-openssl-dev gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev; do
+  if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$stage/licenses/$pkg.txt"; fi
+done
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$triple-strip" --strip-unneeded {} +
+(cd "$build" && zip -qr9 "$zip_file" "$(basename "$stage")")
+log "$(du -sh "$stage" | cut -f1) staged, $(du -h "$zip_file" | cut -f1) zipped: $zip_file"

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The Windows lecdl.exe from the zip, in a new and empty Wine prefix, against lecdl-demo-site:
+# every command's exit status, and the same output, files, names and bytes as the Linux lecdl
+# gives for the same command.
+# Usage: cli_wine.sh ZIP LINUX_BIN_DIR   (LINUX_BIN_DIR: lecdl and lecdl-demo-site of a Linux build)
+set -uo pipefail
+zip=$(realpath "$1")
+bin=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../cli/demo_site.sh"
+source "$here/wine_env.sh"
+
+win() {  # win ARGS...: lecdl.exe under Wine; sets out, err, status
+  wine "$app/lecdl.exe" --config "$ini" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+linux() {  # linux ARGS...: the Linux lecdl; its stdout in $work/linux.out, its exit in lstatus
+  "$bin/lecdl" --config "$ini" "$@" >"$work/linux.out" 2>"$work/linux.err"
+  lstatus=$?
+}
+same_tree() {  # same names, same bytes
+  diff -r "$1" "$2" >"$work/diff" 2>&1 || { head -20 "$work/diff"; return 1; }
+}
+
+win --version
+check "--version: exit 0" test "$status" -eq 0
+check "--version: as on Linux" test "$out" = "$("$bin/lecdl" --version)"
+
+# Reads and searches print what the Linux program prints, byte for byte.
+while IFS='|' read -r name args; do
+  read -ra argv <<<"$args"
+  win "${argv[@]}"
+  linux "${argv[@]}"
+  check "$name: exit 0 as on Linux" test "$status$lstatus" = 00
+  check "$name: stdout as on Linux" cmp -s "$work/out" "$work/linux.out"
+done <<EOF2
+list|list http://$host/serie_400050557.shtml
+list --range --json|list 400050557 --range 2-4 --json
+list of unsafe titles|list 400045678
+search|search 王 --field teacher
+EOF2
+win list 400050557
+check "list: six episodes" test "$(wc -l <"$work/out")" -eq 6
+check "list: title tab address" grep -qP "^第1讲 绪论\thttp://$host/v/400050557_1\.flv$" "$work/out"
+check "list: closing message" grep -q "All video addresses are read: 6 in all" "$work/err"
+
+# Bad usage and failures: the exit statuses of the contract.
+while IFS='|' read -r name expected args; do
+  read -ra argv <<<"$args"
+  win "${argv[@]}"
+  check "$name: exit $expected" test "$status" -eq "$expected"
+done <<EOF2
+list of a foreign address|2|list http://elsewhere/serie_1.shtml
+list with a bad range|2|list 400050557 --range 5-3
+list with an unresolved episode|1|list 400056789
+search without a keyword|2|search ""
+download without a folder|2|download 400004700
+download beyond the list|2|download 400004700 --only 9 -o $work/none
+get with 17 connections|2|get http://$host/v/400004700_2.flv -o $work/bad.flv --connections 17
+get of a missing file|1|get http://$host/v/gone/none.flv -o $work/none.flv
+EOF2
+
+# Downloads: the same folders, names and bytes as on Linux, Chinese names and all.
+mkdir -p "$work/w" "$work/l"
+win download "http://$host/serie_400004700.shtml" --only 1,3 -o "$work/w/only"
+linux download "http://$host/serie_400004700.shtml" --only 1,3 -o "$work/l/only"
+check "download --only: exit 0" test "$status" -eq 0
+check "download --only: two files" test "$(find "$work/w/only" -type f -name '*.flv' | wc -l)" -eq 2
+curl -s "http://$host/v/400004700_3.flv" -o "$work/expected3.flv"
+check "download: byte-exact" cmp -s "$work/expected3.flv" "$work/w/only/中国古代史专题/魏晋南北朝.flv"
+check "download: the tree as on Linux" same_tree "$work/w/only" "$work/l/only"
+check "download: one line per finished row" test "$(grep -cE '^\[[12]/2\] .*  done$' "$work/err")" -eq 2
+
+win download 400004700 --only 1,3 -o "$work/w/only"
+check "download again: exit 0, already complete" \
+  bash -c "[ $status -eq 0 ] && grep -q '2 already complete' '$work/err'"
+
+win download 400045678 -o "$work/w/unsafe"
+linux download 400045678 -o "$work/l/unsafe"
+check "download of unsafe titles: exit as on Linux" test "$status" -eq "$lstatus"
+check "download of unsafe titles: the names as on Linux" same_tree "$work/w/unsafe" "$work/l/unsafe"
+
+win download 400056789 -o "$work/w/missing"
+check "download with a missing file: exit 1" test "$status" -eq 1
+check "download with a missing file: named" grep -q "failed: 文件不存在: HTTP status 404" "$work/err"
+
+win batch 400067890 -o "$work/w/batch"
+linux batch 400067890 -o "$work/l/batch"
+check "batch: exit 0" test "$status" -eq 0
+check "batch: details file" test -s "$work/w/batch/大小写标记课程/简介.txt"
+check "batch: the tree as on Linux" same_tree "$work/w/batch" "$work/l/batch"
+
+for form in --titles --addresses; do
+  win export "http://$host/serie_400004700.shtml" "$form" "$work/w$form.txt"
+  linux export "http://$host/serie_400004700.shtml" "$form" "$work/l$form.txt"
+  check "export $form: exit 0" test "$status" -eq 0
+  check "export $form: the file as on Linux" cmp -s "$work/w$form.txt" "$work/l$form.txt"
+done
+printf 'http://%s/v/400004700_1.flv\r\nhttp://%s/v/400004700_2.flv\r\n' "$host" "$host" >"$work/expected.txt"
+win export 400004700 --addresses "$work/two.txt" --range 1-2
+check "export --addresses --range: exact" cmp -s "$work/expected.txt" "$work/two.txt"
+
+curl -s "http://$host/v/400004700_2.flv" -o "$work/expected2.flv"
+for connections in 1 4; do
+  win get "http://$host/v/400004700_2.flv" -o "$work/get$connections.flv" --connections "$connections"
+  check "get --connections $connections: exit 0" test "$status" -eq 0
+  check "get --connections $connections: byte-exact" cmp -s "$work/expected2.flv" "$work/get$connections.flv"
+done
+echo "my notes" >"$work/mine.txt"
+win get "http://$host/v/400004700_2.flv" -o "$work/mine.txt"
+check "get onto a file of the user's: exit 1, kept" \
+  bash -c "[ $status -eq 1 ] && [ \"\$(cat '$work/mine.txt')\" = 'my notes' ]"
+win get "http://$host/v/400004700_2.flv" -o "$work/get1.flv"
+check "get again onto its own complete file: exit 0" test "$status" -eq 0
+
+# The window's program loads its DLLs (Qt Core at least) from the unpacked folder.
+wine "$app/lecdl-qt.exe" --version >"$work/out" 2>"$work/err"
+check "lecdl-qt.exe --version: exit 0" test "$?" -eq 0
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The window of the zip (lecdl-qt.exe) under Wine on Xvfb, in a new and empty Wine prefix, used
+# as a person would with the pointer and keyboard (xdotool): "获取地址" reads the demo series, its
+# closing message is dismissed, "全部下载" saves the series into the folder of "存放目录"; the
+# six files must be byte for byte what the video host serves, under the names the Linux lecdl
+# gives them. That the window shows at all means no DLL or plugin is missing from the zip.
+# Usage: window_wine.sh ZIP LINUX_BIN_DIR
+set -uo pipefail
+zip=$(realpath "$1")
+bin=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../cli/demo_site.sh"
+source "$here/wine_env.sh"
+
+save=$work/save
+mkdir -p "$save"
+printf '[PZXM]\r\nLJ=%s\r\n' "$(winepath -w "$save" 2>/dev/null)" >>"$ini"
+"$bin/lecdl" --config "$ini" download 400050557 -o "$work/linux" >/dev/null 2>&1 ||
+  { echo "the Linux lecdl could not download the series"; exit 1; }
+
+displays=$work/displays
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" 2>/dev/null &
+xvfb=$!
+trap 'kill "$window" "$xvfb" 2>/dev/null; stop_wine' EXIT
+for _ in $(seq 100); do [ -s "$displays" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$displays")"
+
+wine "$app/lecdl-qt.exe" --config "$ini" >"$work/window.out" 2>&1 &
+window=$!
+main=$(timeout 90 xdotool search --sync --onlyvisible --name "当前版本" | head -1)
+check "the main window shows" test -n "$main"
+[ -n "$main" ] || { cat "$work/window.out"; exit 1; }
+sleep 2  # the splash fades out over the main window
+
+# Window positions are the layout's (client coordinates of the main window): "获取地址" and
+# "全部下载" in the row of the series area.
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+message_box() {  # waits for a new top-level window other than the main one, prints its id
+  local id
+  for _ in $(seq "$1"); do
+    id=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$main" | tail -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 1
+  done
+  return 1
+}
+
+click 78 84
+box=$(message_box 60)
+check "reading the series ends with its message" test -n "$box"
+xdotool windowfocus "$box" 2>/dev/null
+xdotool key Return
+sleep 1
+
+click 356 84
+done_files() { find "$save" -name '*.flv' | wc -l; }
+for _ in $(seq 120); do
+  [ "$(done_files)" -eq 6 ] && ! find "$save" -name '*.flv.*' | grep -q . && break
+  sleep 1
+done
+check "全部下载: six files" test "$(done_files)" -eq 6
+curl -s "http://$host/v/400050557_1.flv" -o "$work/expected1.flv"
+check "全部下载: byte-exact" cmp -s "$work/expected1.flv" "$save/$(ls "$work/linux")/第1讲 绪论.flv"
+check "全部下载: names and bytes as the Linux lecdl saves them" diff -r "$work/linux" "$save"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
