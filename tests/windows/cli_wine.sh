@@ -115,6 +115,13 @@ check "get onto a file of the user's: exit 1, kept" \
 win get "http://$host/v/400004700_2.flv" -o "$work/get1.flv"
 check "get again onto its own complete file: exit 0" test "$status" -eq 0
 
+# Messages follow the locale on Windows too: the Chinese ones need the catalogue of the zip.
+LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$app/lecdl.exe" --config "$ini" list http://elsewhere/serie_1.shtml \
+  >"$work/out" 2>"$work/err"
+status=$?
+check "a Chinese locale: exit 2, the message in Chinese" \
+  bash -c "[ $status -eq 2 ] && grep -q '输入的链接地址不是目录地址' '$work/err'"
+
 # The window's program loads its DLLs (Qt Core at least) from the unpacked folder.
 wine "$app/lecdl-qt.exe" --version >"$work/out" 2>"$work/err"
 check "lecdl-qt.exe --version: exit 0" test "$?" -eq 0
