@@ -16,5 +16,5 @@ cmake --build build -j"$(nproc)" --target lecdl lecdl-demo-site
 zip=build-windows/lecdl-windows-x64.zip
 bash tests/windows/cli_wine.sh "$zip" build/bin
 bash tests/windows/window_wine.sh "$zip" build/bin
-bash tests/windows/core_tests_wine.sh build-windows
+bash tests/windows/core_tests_wine.sh build-windows build/bin
 echo "Windows stage: built in $((built - start)) s, tested in $((SECONDS - built)) s"
