@@ -24,6 +24,9 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 # The builds talk only to Debian's archive through apt; no proxy from the environment.
 log() { printf '== %s  %s\n' "$(date -u +%H:%M:%S)" "$*"; }
+# CPU seconds used so far by the programs this script ran, to report build cost apart from the
+# wall time, which depends on what else the machine is doing.
+child_cpu() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' /proc/$$/stat; }
 
 # --- a) tools ---------------------------------------------------------------------------------
 # Host tools for qtbase come from qt6-base-dev-tools (-qt-host-path /usr); fonts-wqy-microhei
@@ -94,7 +97,7 @@ toolchain=$root/cmake/mingw-w64.cmake
 build_curl() {
   [ -f "$curl_prefix/.complete" ] && { log "curl $curl_version: cached"; return; }
   fetch_source curl "$curl_version"
-  local src=$work/curl-$curl_version bdir=$work/build-curl-$curl_version start=$SECONDS
+  local src=$work/curl-$curl_version bdir=$work/build-curl-$curl_version start=$SECONDS cpu=$(child_cpu)
   log "building curl $curl_version"
   rm -rf "$bdir" "$curl_prefix"
   cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -109,9 +112,9 @@ build_curl() {
     { tail -40 "$work/curl-build.log"; exit 1; }
   cmake --install "$bdir" >/dev/null
   rm -rf "$bdir"
-  echo "curl $curl_version, static, Schannel only; built in $((SECONDS - start)) s" \
-    >"$curl_prefix/.complete"
-  log "curl done in $((SECONDS - start)) s"
+  local took="$((SECONDS - start)) s, $(($(child_cpu) - cpu)) CPU s"
+  echo "curl $curl_version, static, Schannel only; built in $took" >"$curl_prefix/.complete"
+  log "curl done in $took"
 }
 
 # --- c) shared qtbase: Core, Gui, Widgets, the Windows platform plugin and the vista style ----
@@ -120,24 +123,25 @@ build_curl() {
 build_qt() {
   [ -f "$qt_prefix/.complete" ] && { log "qtbase $qt_version: cached"; return; }
   fetch_source qt6-base "$qt_version"
-  local src=$work/qt6-base-$qt_version bdir=$work/build-qtbase-$qt_version start=$SECONDS
+  local src=$work/qt6-base-$qt_version bdir=$work/build-qtbase-$qt_version start=$SECONDS cpu=$(child_cpu)
   log "building qtbase $qt_version"
   rm -rf "$bdir" "$qt_prefix"
   cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF \
-    -DFEATURE_jpeg=OFF -DFEATURE_sql_sqlite=OFF \
+    -DFEATURE_jpeg=OFF \
     >"$work/qtbase-configure.log" 2>&1 || { tail -60 "$work/qtbase-configure.log"; exit 1; }
   cmake --build "$bdir" -j"$jobs" >"$work/qtbase-build.log" 2>&1 ||
     { tail -60 "$work/qtbase-build.log"; exit 1; }
   cmake --install "$bdir" >/dev/null
   rm -rf "$bdir"
-  echo "qtbase $qt_version, shared, Core+Gui+Widgets; built in $((SECONDS - start)) s" \
-    >"$qt_prefix/.complete"
-  log "qtbase done in $((SECONDS - start)) s"
+  local took="$((SECONDS - start)) s, $(($(child_cpu) - cpu)) CPU s"
+  echo "qtbase $qt_version, shared, Core+Gui+Widgets; built in $took" >"$qt_prefix/.complete"
+  log "qtbase done in $took"
 }
 
 build_curl
@@ -166,7 +170,8 @@ mkdir -p "$stage/platforms" "$stage/styles" "$stage/fonts" "$stage/licenses"
 cp "$build/bin/lecdl.exe" "$build/bin/lecdl-qt.exe" "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-dll_dirs=("$qt_prefix/bin" /usr/lib/gcc/$triple/12-posix /usr/$triple/lib)
+runtime_dir=$(dirname "$("$triple-g++-posix" -print-file-name=libstdc++-6.dll)")
+dll_dirs=("$qt_prefix/bin" "$runtime_dir" /usr/$triple/lib)
 imports() { "$triple-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 queue=("$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll)
 while [ ${#queue[@]} -gt 0 ]; do

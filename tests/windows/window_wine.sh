@@ -10,7 +10,16 @@ zip=$(realpath "$1")
 bin=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../cli/demo_site.sh"
+# The X server first: Wine's desktop process, started with the prefix, keeps the display it found.
+displays=$work/displays
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" 2>/dev/null &
+xvfb=$!
+window=""
+trap 'kill "$xvfb" 2>/dev/null; cleanup' EXIT
+for _ in $(seq 100); do [ -s "$displays" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$displays")"
 source "$here/wine_env.sh"
+trap '[ -n "$window" ] && kill "$window" 2>/dev/null; stop_wine; kill "$xvfb" 2>/dev/null' EXIT
 
 save=$work/save
 mkdir -p "$save"
@@ -18,16 +27,15 @@ printf '[PZXM]\r\nLJ=%s\r\n' "$(winepath -w "$save" 2>/dev/null)" >>"$ini"
 "$bin/lecdl" --config "$ini" download 400050557 -o "$work/linux" >/dev/null 2>&1 ||
   { echo "the Linux lecdl could not download the series"; exit 1; }
 
-displays=$work/displays
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" 2>/dev/null &
-xvfb=$!
-trap 'kill "$window" "$xvfb" 2>/dev/null; stop_wine' EXIT
-for _ in $(seq 100); do [ -s "$displays" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$displays")"
 
 wine "$app/lecdl-qt.exe" --config "$ini" >"$work/window.out" 2>&1 &
 window=$!
-main=$(timeout 90 xdotool search --sync --onlyvisible --name "当前版本" | head -1)
+main=""
+for _ in $(seq 90); do
+  main=$(xdotool search --onlyvisible --name "当前版本" 2>/dev/null | head -1)
+  [ -n "$main" ] && break
+  sleep 1
+done
 check "the main window shows" test -n "$main"
 [ -n "$main" ] || { cat "$work/window.out"; exit 1; }
 sleep 2  # the splash fades out over the main window
@@ -48,8 +56,9 @@ message_box() {  # waits for a new top-level window other than the main one, pri
 click 78 84
 box=$(message_box 60)
 check "reading the series ends with its message" test -n "$box"
-xdotool windowfocus "$box" 2>/dev/null
-xdotool key Return
+# Its one button, OK, sits centred at the bottom of the box.
+eval "$(xdotool getwindowgeometry --shell "$box")"
+xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 16)) click 1
 sleep 1
 
 click 356 84
