@@ -35,7 +35,7 @@ struct TransferState {
 namespace {
 
 // Large enough that a fast line costs few write calls; the task's block size only raises it.
-constexpr long kMinBufferBytes = 64 * 1024;
+constexpr long kMinBufferBytes = 256 * 1024;
 constexpr long kMaxBufferBytes = 512 * 1024;
 constexpr long kLeastCurlBufferBytes = 1024;  // curl takes no smaller receive buffer
 std::string_view Trim(std::string_view text) {
