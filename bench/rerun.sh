@@ -50,7 +50,7 @@ for round in $(seq "$RUNS"); do
   echo "[$(date +%T)] round $round of $RUNS"
   seconds lecdl list "$SERIES" >>"$work/list.s"
   seconds lecdl download "$SERIES" -o "$work/save" >>"$work/rerun.s"
-  grep -q "^200 already complete$" "$work/last.err" || { echo "the re-run fetched something:"; tail -3 "$work/last.err"; exit 1; }
+  grep -qE "^200 already complete(;|$)" "$work/last.err" || { echo "the re-run fetched something:"; tail -3 "$work/last.err"; exit 1; }
 done
 
 list=$(median <"$work/list.s")
