@@ -71,8 +71,7 @@ bool DownloadEngine::AddTask(const TaskParam& param) {
 
 void DownloadEngine::Work(TaskParam param, std::string url) {
   RateLimit rateLimit(param.speedLimitBytesPerSecond, &stop_);
-  JobContext context{multi_.get(), &stop_, [this](auto d) { return PauseWork(d); }, &progress_,
-                     rateLimit.On() ? &rateLimit : nullptr};
+  JobContext context{multi_.get(), &stop_, &progress_, rateLimit.On() ? &rateLimit : nullptr};
   TaskOutcome outcome = RunDownloadJob(param, url, context);
   {
     std::lock_guard lock(stateMutex_);
@@ -81,11 +80,6 @@ void DownloadEngine::Work(TaskParam param, std::string url) {
     active_ = false;
   }
   stateChanged_.notify_all();
-}
-
-bool DownloadEngine::PauseWork(std::chrono::milliseconds duration) {
-  std::unique_lock lock(stateMutex_);
-  return !stateChanged_.wait_for(lock, duration, [this] { return stop_.load(); });
 }
 
 std::int64_t DownloadEngine::ReceivedBytes() const {
