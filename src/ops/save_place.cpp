@@ -44,7 +44,7 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
   if (gbkCourseTitle.empty()) return CourseFolderChoice{saveFolder, {}};
   const std::string base = PathUtf8(TextPath(SafeName(gbkCourseTitle)));
   for (int n = 1; n <= kMostNumberedNames; ++n) {
-    const std::filesystem::path folder = saveFolder / Numbered(base, n);
+    const std::filesystem::path folder = saveFolder / Utf8Path(Numbered(base, n));
     std::error_code made;
     std::filesystem::create_directory(folder, made);
     // A file of that name is no folder of ours: the next name is tried.
@@ -69,7 +69,7 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
     }
     CourseFolderChoice choice{folder, {}};
     if (n > 1) {
-      choice.note = "the folder " + PathUtf8(saveFolder / base) + " holds another series; saving into " +
+      choice.note = "the folder " + PathUtf8(saveFolder / Utf8Path(base)) + " holds another series; saving into " +
                     PathUtf8(folder);
     }
     return choice;
@@ -92,13 +92,13 @@ std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder,
     return std::nullopt;
   }
   if (const RecordedFile* own = record->FileOf(seriesId, url)) {
-    const std::filesystem::path path = folder / own->name;
+    const std::filesystem::path path = folder / Utf8Path(own->name);
     return EpisodeFile{path, own->size >= 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
   }
   const std::string base = PathUtf8(TextPath(gbkBaseName));
   for (int n = 1; n <= kMostNumberedNames; ++n) {
     const std::string name = Numbered(base, n) + ".flv";
-    const std::filesystem::path path = folder / name;
+    const std::filesystem::path path = folder / Utf8Path(name);
     if (record->FileNamed(name) != nullptr) continue;  // another episode's
     if ((Exists(path) || Exists(PartPathFor(path))) && !LeftByUs(path, url)) continue;
     record->files.push_back(RecordedFile{name, seriesId, url, -1});
