@@ -54,13 +54,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
   }
 }
 
-// A name inside the folder itself: a record that names anything else (a path, "..") was not
-// written by us and must not lead a download elsewhere.
-bool IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
-
 }  // namespace
 
 RecordedFile* FolderRecord::FileNamed(const std::string& name) {
@@ -97,7 +90,8 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       file.series = Unescaped(fields[2]);
       file.url = Unescaped(fields[3]);
       file.name = Unescaped(fields[4]);
-      if (!IsPlainName(file.name)) return std::nullopt;
+      // A name that is not plain was not written by us and must not lead a download elsewhere.
+      if (!IsPlainFileName(file.name)) return std::nullopt;
       record.files.push_back(std::move(file));
     }  // lines of a later version are passed over
   }

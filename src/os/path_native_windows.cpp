@@ -15,4 +15,9 @@ std::filesystem::path Utf8Path(std::string_view utf8) {
   return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
 }
 
+bool IsPlainFileName(std::string_view utf8) {
+  static constexpr std::string_view kNotInAName("/\\:\0", 4);
+  return !utf8.empty() && utf8 != "." && utf8 != ".." && utf8.find_first_of(kNotInAName) == std::string_view::npos;
+}
+
 }  // namespace lecdl

@@ -25,4 +25,8 @@ std::string PathUtf8(const std::filesystem::path& path);
 // on Linux its bytes as they are, on Windows through UTF-16.
 std::filesystem::path Utf8Path(std::string_view utf8);
 
+// Whether a UTF-8 name names a file inside a folder and nothing else: not empty, not "." or "..",
+// no separator (Windows: no "\\" and no ":" either, which would name a drive or a stream).
+bool IsPlainFileName(std::string_view utf8);
+
 }  // namespace lecdl
