@@ -2,8 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <mutex>
 #include <string_view>
@@ -22,18 +20,10 @@ bool HasHttpScheme(std::string_view address) {
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-// A file-size limit (ulimit -f) would end the whole program at the first write past it; ignored,
-// the write fails with EFBIG and the task ends as failed, its file still marked incomplete.
-void IgnoreFileSizeSignalOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
-}
-
 }  // namespace
 
 DownloadEngine::DownloadEngine() {
   InitCurlOnce();
-  IgnoreFileSizeSignalOnce();
   multi_.reset(curl_multi_init());
 }
 
