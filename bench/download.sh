@@ -35,6 +35,8 @@
 #   CAPPED_RUNS=2         measured rounds of the capped case (a round takes about 40 s at 25m)
 #   RATE=25m              nginx limit_rate of the capped case
 #   LECDL=build/bin/lecdl
+#   LECDL_BASE=dir/bin/lecdl   an earlier build to compare with in the same run (rows "base get ...")
+#   ROWS="curl cursync ..."    only these rows (of curl cursync aria1 aria4 lecdl1 lecdl4 base1 base4)
 #   BENCH_PARENT=dir      where the temp dir is made (default $TMPDIR or /tmp); must be a disk,
 #                         not a tmpfs
 #   SETTLE=2              untimed seconds before each run, after the previous output was deleted
@@ -55,6 +57,8 @@ CAPPED_MB=${CAPPED_MB:-256}
 CAPPED_RUNS=${CAPPED_RUNS:-2}
 RATE=${RATE:-25m}
 LECDL=${LECDL:-build/bin/lecdl}
+LECDL_BASE=${LECDL_BASE:-}
+ROWS=${ROWS:-}
 SETTLE=${SETTLE:-2}
 GNU_TIME=/usr/bin/time
 
@@ -82,6 +86,10 @@ fi
 command -v nginx >/dev/null 2>&1 || PATH=$PATH:/usr/sbin
 [[ -x $LECDL ]] || die "no executable at LECDL=$LECDL (build it: cmake -S . -B build -G Ninja && cmake --build build --target lecdl)"
 LECDL=$(cd -- "$(dirname -- "$LECDL")" && pwd)/$(basename -- "$LECDL")
+if [[ -n $LECDL_BASE ]]; then
+  [[ -x $LECDL_BASE ]] || die "no executable at LECDL_BASE=$LECDL_BASE"
+  LECDL_BASE=$(cd -- "$(dirname -- "$LECDL_BASE")" && pwd)/$(basename -- "$LECDL_BASE")
+fi
 
 # --------------------------------------------------------------- temp dir --
 umask 022
@@ -182,9 +190,12 @@ log "nginx pid $NGINX_PID on $BASE (temp dir $TMP, $FSTYPE)"
 O=$TMP/out
 OUT=$O/out.bin
 TOOLS=(curl cursync aria1 aria4 lecdl1 lecdl4)
-CAPPED_TOOLS=(curl cursync aria1 aria4 lecdl1 lecdl4)
+[[ -n $LECDL_BASE ]] && TOOLS+=(base1 base4)
+[[ -n $ROWS ]] && read -r -a TOOLS <<<"$ROWS"
+CAPPED_TOOLS=("${TOOLS[@]}")
 declare -A LABEL=([curl]="curl -s -o" [cursync]="curl + sync -d" [aria1]="aria2c -x1 -s1"
-  [aria4]="aria2c -x4 -s4" [lecdl1]="lecdl get" [lecdl4]="lecdl get --connections 4")
+  [aria4]="aria2c -x4 -s4" [lecdl1]="lecdl get" [lecdl4]="lecdl get --connections 4"
+  [base1]="base get" [base4]="base get --connections 4")
 ARIA=(aria2c -q --allow-overwrite=true --auto-file-renaming=false --file-allocation=falloc -d "$O" -o out.bin)
 tool_cmd() { # tool url -> argv in CMD
   case $1 in
@@ -195,6 +206,8 @@ tool_cmd() { # tool url -> argv in CMD
     aria4) CMD=("${ARIA[@]}" -x4 -s4 -k1M "$2") ;;
     lecdl1) CMD=("$LECDL" get "$2" -o "$OUT") ;;
     lecdl4) CMD=("$LECDL" get --connections 4 "$2" -o "$OUT") ;;
+    base1) CMD=("$LECDL_BASE" get "$2" -o "$OUT") ;;
+    base4) CMD=("$LECDL_BASE" get --connections 4 "$2" -o "$OUT") ;;
   esac
 }
 clear_out() { rm -f -- "$OUT" "$OUT.lecdl-part" "$OUT.lecdl-part.tmp" "$OUT.aria2"; sync; }
@@ -215,7 +228,7 @@ run_one() { # tool case path size-MiB
     ok=0; log "FAILED: ${LABEL[$tool]} $c: exit $rc"; tail -n 5 "$TMP/logs/run.out" >&2
   elif ! cmp -s -- "$OUT" "$src"; then
     ok=0; log "FAILED: ${LABEL[$tool]} $c: output differs from the served file"
-  elif [[ $tool == lecdl* && -e $OUT.lecdl-part ]]; then
+  elif [[ $tool == lecdl* || $tool == base* ]] && [[ -e $OUT.lecdl-part ]]; then
     ok=0; log "FAILED: ${LABEL[$tool]} $c: control file left beside a complete file"
   fi
   read -r e u sy m < <(grep -E '^[0-9.]+ [0-9.]+ [0-9.]+ [0-9]+$' "$TMP/time.out" | tail -n1) || { e=0; u=0; sy=0; m=0; }
@@ -279,19 +292,40 @@ done
 echo "(vs aria2: lecdl get against aria2c -x1, lecdl get --connections 4 against aria2c -x4)"
 echo
 verdict() { if awk "BEGIN{exit !($1)}"; then echo met; else echo MISSED; fi; }
+have() { local k; for k; do [[ -n ${MW[$k]:-} && ${MW[$k]} != nan ]] || return 1; done; }
 u="$SIZE_MB MiB"
-r=$(ratio "${MW[curl/$u]}" "${MW[lecdl1/$u]}")
-echo "target: uncapped, lecdl throughput >= 0.95 x curl's:            $r x  -> $(verdict "$r >= 0.95")"
-echo "target: uncapped, lecdl CPU per GiB <= curl's:                  ${MCPU[lecdl1/$u]} vs ${MCPU[curl/$u]} s  -> $(verdict "${MCPU[lecdl1/$u]} <= ${MCPU[curl/$u]}")"
-echo "target: uncapped, lecdl CPU per GiB <= curl + sync -d:          ${MCPU[lecdl1/$u]} vs ${MCPU[cursync/$u]} s  -> $(verdict "${MCPU[lecdl1/$u]} <= ${MCPU[cursync/$u]}")"
-if ((CAPPED_MB > 0)); then
-  k="$CAPPED_MB MiB capped"
-  r4=$(ratio "${MW[lecdl1/$k]}" "${MW[lecdl4/$k]}")
-  ra=$(ratio "${MW[aria4/$k]}" "${MW[lecdl4/$k]}")
-  echo "target: capped, lecdl 4 connections >= 3.5 x lecdl 1:          $r4 x  -> $(verdict "$r4 >= 3.5")"
-  echo "target: capped, lecdl 4 connections >= 0.95 x aria2c -x4:      $ra x  -> $(verdict "$ra >= 0.95")"
-  echo "target: capped, lecdl CPU per GiB <= curl + sync -d:            ${MCPU[lecdl1/$k]} vs ${MCPU[cursync/$k]} s  -> $(verdict "${MCPU[lecdl1/$k]} <= ${MCPU[cursync/$k]}")"
+if have "curl/$u" "lecdl1/$u"; then
+  r=$(ratio "${MW[curl/$u]}" "${MW[lecdl1/$u]}")
+  echo "target: uncapped, lecdl throughput >= 0.95 x curl's:            $r x  -> $(verdict "$r >= 0.95")"
+  echo "target: uncapped, lecdl CPU per GiB <= curl's:                  ${MCPU[lecdl1/$u]} vs ${MCPU[curl/$u]} s  -> $(verdict "${MCPU[lecdl1/$u]} <= ${MCPU[curl/$u]}")"
 fi
+if have "cursync/$u" "lecdl1/$u"; then
+  echo "target: uncapped, lecdl CPU per GiB <= curl + sync -d:          ${MCPU[lecdl1/$u]} vs ${MCPU[cursync/$u]} s  -> $(verdict "${MCPU[lecdl1/$u]} <= ${MCPU[cursync/$u]}")"
+fi
+k="$CAPPED_MB MiB capped"
+if ((CAPPED_MB > 0)); then
+  if have "lecdl1/$k" "lecdl4/$k"; then
+    r4=$(ratio "${MW[lecdl1/$k]}" "${MW[lecdl4/$k]}")
+    echo "target: capped, lecdl 4 connections >= 3.5 x lecdl 1:          $r4 x  -> $(verdict "$r4 >= 3.5")"
+  fi
+  if have "aria4/$k" "lecdl4/$k"; then
+    ra=$(ratio "${MW[aria4/$k]}" "${MW[lecdl4/$k]}")
+    echo "target: capped, lecdl 4 connections >= 0.95 x aria2c -x4:      $ra x  -> $(verdict "$ra >= 0.95")"
+  fi
+  if have "cursync/$k" "lecdl1/$k"; then
+    echo "target: capped, lecdl CPU per GiB <= curl + sync -d:            ${MCPU[lecdl1/$k]} vs ${MCPU[cursync/$k]} s  -> $(verdict "${MCPU[lecdl1/$k]} <= ${MCPU[cursync/$k]}")"
+  fi
+fi
+# Against the earlier build: throughput within noise (0.95) and CPU per GiB no more than 5 % above.
+for entry in "${CASES[@]}"; do
+  IFS='|' read -r c _ <<<"$entry"
+  for n in 1 4; do
+    have "base$n/$c" "lecdl$n/$c" || continue
+    rb=$(ratio "${MW[base$n/$c]}" "${MW[lecdl$n/$c]}")
+    printf 'vs base: %-18s %s connection(s): throughput %s x, CPU per GiB %s vs %s s  -> %s\n' "$c" "$n" "$rb" \
+      "${MCPU[lecdl$n/$c]}" "${MCPU[base$n/$c]}" "$(verdict "$rb >= 0.95 && ${MCPU[lecdl$n/$c]} <= 1.05 * ${MCPU[base$n/$c]}")"
+  done
+done
 worst=0
 for key in "${!MRSS[@]}"; do [[ $key == lecdl* ]] && worst=$(awk -v a="$worst" -v b="${MRSS[$key]}" 'BEGIN{print (b > a) ? b : a}'); done
 echo "target: lecdl peak RSS < 30 MB in every case:                   $worst MB  -> $(verdict "$worst < 30")"

@@ -24,10 +24,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$BIN/lecdl-demo-site" --port 0 --latency-ms "$LATENCY_MS" >"$work/site.out" 2>&1 &
-site_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
-host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
+source "$(dirname "$0")/../scripts/serve-local.sh"
+serve_local "$work/site.out" "$BIN/lecdl-demo-site" --port 0 --latency-ms "$LATENCY_MS"
+site_pid=$served_pid
+host=$served_at
 [ -n "$host" ] || { echo "demo site did not start"; exit 1; }
 printf '[HOSTS]\nsite=%s\nvideo=%s\nstats=%s\nstatus=%s\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
 lecdl() { "$BIN/lecdl" --config "$work/ini.ini" "$@"; }
@@ -50,7 +50,7 @@ for round in $(seq "$RUNS"); do
   echo "[$(date +%T)] round $round of $RUNS"
   seconds lecdl list "$SERIES" >>"$work/list.s"
   seconds lecdl download "$SERIES" -o "$work/save" >>"$work/rerun.s"
-  grep -q "^200 already complete$" "$work/last.err" || { echo "the re-run fetched something:"; tail -3 "$work/last.err"; exit 1; }
+  grep -qE "^200 already complete(;|$)" "$work/last.err" || { echo "the re-run fetched something:"; tail -3 "$work/last.err"; exit 1; }
 done
 
 list=$(median <"$work/list.s")

@@ -65,18 +65,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$BIN/lecdl-demo-site" --port 0 --latency-ms "$LATENCY_MS" >"$work/site.out" 2>&1 &
-site_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
-host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
+source "$(dirname "$0")/../scripts/serve-local.sh"
+serve_local "$work/site.out" "$BIN/lecdl-demo-site" --port 0 --latency-ms "$LATENCY_MS"
+site_pid=$served_pid
+host=$served_at
 [ -n "$host" ] || die "the demo site did not start: $(cat "$work/site.out")"
 printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
 url="http://$host/serie_$SERIES.shtml"
 
-"$BIN/lecdl-demo-site" --port 0 --latency-ms 3600000 >"$work/silent.out" 2>&1 &
-silent_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/silent.out" && break; sleep 0.05; done
-silent=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/silent.out")
+serve_local "$work/silent.out" "$BIN/lecdl-demo-site" --port 0 --latency-ms 3600000
+silent_pid=$served_pid
+silent=$served_at
 [ -n "$silent" ] || die "the silent counter host did not start: $(cat "$work/silent.out")"
 printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$silent" "$host" >"$work/silent.ini"
 

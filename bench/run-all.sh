@@ -6,7 +6,8 @@
 # Needs: the build dependencies (scripts/install-deps.sh) and, for the downloads, nginx-light,
 # curl, aria2 and time (apt-get install -y nginx-light curl aria2 time).
 # Usage: bash bench/run-all.sh      (from anywhere; takes about 10 minutes on 2 cores)
-# Environment: BUILD=build (build directory); the knobs of download.sh and resolve.sh pass through.
+# Environment: BUILD=build (build directory); the knobs of download.sh and resolve.sh pass through,
+# LECDL_BASE among them: an earlier build's lecdl, compared with this one in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}

@@ -9,11 +9,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 
 work=$(mktemp -d)
-build/bin/lecdl-demo-site --port 0 >"$work/site.out" 2>&1 &
-site=$!
+source scripts/serve-local.sh
+serve_local "$work/site.out" build/bin/lecdl-demo-site --port 0 || true
+site=$served_pid
 trap 'kill $site 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
-host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
+host=$served_at
+[ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
 printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' \
   "$host" "$host" "$host" "$host" "$host" >"$work/ini.ini"
 lecdl() { echo "\$ lecdl $*"; build/bin/lecdl --config "$work/ini.ini" "$@"; echo; }

@@ -1,4 +1,5 @@
 #include "app/hosts.h"
+#include "os/program_place.h"
 
 #include <system_error>
 
@@ -20,10 +21,9 @@ Hosts ReadHosts(const IniFile& settings) {
 }
 
 std::filesystem::path DefaultSettingsPath() {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "ini.ini";
-  return exe.parent_path() / "ini.ini";
+  const std::filesystem::path folder = ProgramFolder();
+  if (folder.empty()) return "ini.ini";
+  return folder / "ini.ini";
 }
 
 }  // namespace lecdl

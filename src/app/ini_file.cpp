@@ -2,6 +2,7 @@
 
 #include "os/file_io.h"
 #include "text/encoding.h"
+#include "os/path_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,13 +128,13 @@ std::optional<IniFile> IniFile::LoadForUpdate(const std::filesystem::path& path,
     const int error = errno;
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing) return IniFile();
-    cause = path.string() + ": " + std::strerror(error != 0 ? error : EIO);
+    cause = PathUtf8(path) + ": " + std::strerror(error != 0 ? error : EIO);
     return std::nullopt;
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
   if (in.bad()) {
-    cause = path.string() + ": " + std::strerror(EIO);
+    cause = PathUtf8(path) + ": " + std::strerror(EIO);
     return std::nullopt;
   }
   return IniFile(bytes.str());

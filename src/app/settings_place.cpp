@@ -1,20 +1,11 @@
 #include "app/settings_place.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "app/hosts.h"
+#include "os/path_text.h"
 
 namespace lecdl {
-
-std::filesystem::path UserSettingsPath() {
-  const auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (absolute(configHome)) return std::filesystem::path(configHome) / "lecdl" / "ini.ini";
-  const char* home = std::getenv("HOME");
-  if (absolute(home)) return std::filesystem::path(home) / ".config" / "lecdl" / "ini.ini";
-  return {};
-}
 
 std::filesystem::path PortableOrUserSettings(const std::filesystem::path& portable, const std::filesystem::path& user) {
   std::error_code error;
@@ -27,13 +18,14 @@ std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std:
                                                         std::string& error) {
   if (config) {
     std::error_code missing;
-    if (config->empty() || !std::filesystem::exists(*config, missing)) {
+    if (config->empty() || !std::filesystem::exists(Utf8Path(*config), missing)) {
       error = config->empty() ? std::string("--config: an empty name names no file")
                               : "--config: no such file: " + *config;
       return std::nullopt;
     }
-    return std::filesystem::path(*config);
+    return Utf8Path(*config);
   }
+  if (ProgramFolderTakesSettings()) return DefaultSettingsPath();
   return PortableOrUserSettings(DefaultSettingsPath(), UserSettingsPath());
 }
 

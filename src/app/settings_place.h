@@ -8,12 +8,19 @@
 
 namespace lecdl {
 
-// $XDG_CONFIG_HOME/lecdl/ini.ini, or $HOME/.config/lecdl/ini.ini when that variable is unset or
-// not absolute (as the XDG rules say); empty when neither gives a place.
+// The user's own settings file. POSIX systems: $XDG_CONFIG_HOME/lecdl/ini.ini, or
+// $HOME/.config/lecdl/ini.ini when that variable is unset or not absolute (as the XDG rules say).
+// Windows: %APPDATA%\lecdl\ini.ini. Empty when nothing gives a place.
 std::filesystem::path UserSettingsPath();
 
+// Whether the program's folder is the settings' place even before ini.ini exists there. Windows:
+// when that folder takes files (a copy unpacked anywhere, as the original program kept its
+// ini.ini beside it). POSIX systems: never (an installed program's folder is the system's).
+bool ProgramFolderTakesSettings();
+
 // The file named by --config (`config`, nullopt when not given), which must exist; else the
-// portable ini.ini beside the program when it exists; else the user's file, which need not exist
+// portable ini.ini beside the program when it exists (or, on Windows, when the program's folder
+// takes files); else the user's file, which need not exist
 // yet (the window creates it, with its folder, when it first stores a folder). Nothing, with a
 // message in `error`, for a named file that is not there.
 std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std::string>& config,

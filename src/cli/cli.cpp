@@ -1,10 +1,8 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
-#include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <ostream>
 
 #include "app/connections.h"
@@ -21,6 +19,7 @@
 #include "cli/translate.h"
 #include "cli/usage_text.h"
 #include "ops/page_order.h"
+#include "os/console.h"
 
 namespace lecdl {
 
@@ -33,12 +32,12 @@ CancelToken interruptToken;
 std::atomic<int> interrupts{0};
 bool errorsOnTerminal = false;
 
-void OnInterrupt(int) {
+void Interrupted() {
   if (interrupts.fetch_add(1) > 0) {
     // Clears a live line, so the shell's prompt starts on an empty line.
     static constexpr char kClear[] = "\r\033[K";
-    if (errorsOnTerminal) (void)!::write(STDERR_FILENO, kClear, sizeof kClear - 1);
-    ::_exit(kExitInterrupted);
+    if (errorsOnTerminal) WriteErrorsNow(kClear, sizeof kClear - 1);
+    ExitNow(kExitInterrupted);
   }
   interruptToken.Cancel();
 }
@@ -46,12 +45,8 @@ void OnInterrupt(int) {
 void CatchInterrupt() {
   interrupts.store(0);
   interruptToken.Reset();
-  errorsOnTerminal = isatty(STDERR_FILENO) == 1;
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  errorsOnTerminal = IsTerminal(StandardStream::Errors);
+  OnInterrupt(Interrupted);
 }
 
 std::optional<std::optional<RangeOption>> RangeFrom(const std::string& text, std::ostream& err) {
@@ -195,7 +190,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                ReadSetting(settings, kSeriesDirectoryKey),
                                out,
                                err,
-                               isatty(STDERR_FILENO) == 1,
+                               IsTerminal(StandardStream::Errors),
                                &interruptToken,
                                connections > 0 ? connections : ReadConnections(settings),
                                task,

@@ -1,14 +1,9 @@
 #include "cli/download_commands.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 
-#include "os/path_text.h"
 #include "cli/cli.h"
 #include "cli/core_texts.h"
 #include "cli/message_pattern.h"
@@ -22,6 +17,8 @@
 #include "ops/runner.h"
 #include "ops/search.h"
 #include "ops/series_reader.h"
+#include "os/file_io.h"
+#include "os/path_text.h"
 #include "site/site_pages.h"
 #include "text/encoding.h"
 
@@ -62,11 +59,11 @@ std::optional<std::string> SaveFolder(const CommandContext& context, const std::
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder)) {
     const std::string cause = error ? CauseText(error.message()) : Tr("it is not a folder");
-    context.err << TrFill("cannot make the folder %s: %s", {folder.string(), cause}) << '\n';
+    context.err << TrFill("cannot make the folder %s: %s", {PathUtf8(folder), cause}) << '\n';
     return std::nullopt;
   }
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    context.err << TrFill("cannot write into %s: %s", {folder.string(), CauseText(std::strerror(errno))}) << '\n';
+  if (const std::string problem = FolderWriteProblem(folder); !problem.empty()) {
+    context.err << TrFill("cannot write into %s: %s", {PathUtf8(folder), CauseText(problem)}) << '\n';
     return std::nullopt;
   }
   return text;
@@ -85,7 +82,7 @@ DownloadSettings SettingsFor(const CommandContext& context) {
 int Finish(TerminalForm& form, const RunOutcome& outcome, const CommandContext& context,
            const std::string& folder = {}) {
   const bool files = !folder.empty();
-  form.Say(OutcomeReport(outcome, {files, files ? TextPath(folder).string() : std::string(), context.quiet}));
+  form.Say(OutcomeReport(outcome, {files, files ? PathUtf8(TextPath(folder)) : std::string(), context.quiet}));
   return ExitStatus(outcome);
 }
 
@@ -191,7 +188,8 @@ bool SomeoneElsesFile(const std::filesystem::path& file, const std::string& addr
 }  // namespace
 
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
-  if (SomeoneElsesFile(file, address)) {
+  const std::filesystem::path target = Utf8Path(file);
+  if (SomeoneElsesFile(target, address)) {
     context.err << TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) << '\n';
     return kExitIncomplete;
   }
@@ -199,12 +197,12 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
   DownloadEngine engine;
   TaskParam param = SettingsFor(context).task;
   param.source = address;
-  param.target = file;
+  param.target = target;
   if (!engine.AddTask(param)) {
     context.err << TrFill("not a usable address: %s", {address}) << '\n';
     return kExitBadInput;
   }
-  const std::string name = std::filesystem::path(file).filename().string();
+  const std::string name = PathUtf8(target.filename());
   while (!engine.WaitUntilIdle(std::chrono::milliseconds(100))) {
     if (IsCancelled(context.cancel)) {
       engine.Stop();
@@ -217,7 +215,7 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
   const TaskOutcome outcome = engine.LastOutcome();
   if (outcome.state == TaskState::Finished) {
     std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
+    const auto size = std::filesystem::file_size(target, error);
     const std::string sizeText = error ? std::string() : " (" + HumanBytes(static_cast<double>(size)) + ")";
     form.Say(TrFill("saved %s", {file}) + sizeText + "\n");
     return kExitOk;

@@ -1,18 +1,16 @@
 #include "cli/terminal_form.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <ostream>
 
 #include "cli/core_texts.h"
 #include "cli/display_width.h"
-#include "cli/terminal_width.h"
 #include "cli/message_pattern.h"
 #include "cli/translate.h"
 #include "engine/download_engine.h"
 #include "ops/search.h"
 #include "text/encoding.h"
+#include "os/console.h"
 
 namespace lecdl {
 
@@ -51,7 +49,7 @@ std::string Printable(const std::string& lines) {
 
 TerminalForm::TerminalForm(std::ostream& err, Display display, CancelToken* cancel, std::function<int()> columns)
     : err_(err), display_(display), columns_(std::move(columns)) {
-  if (!columns_) columns_ = [] { return TerminalColumns(STDERR_FILENO); };
+  if (!columns_) columns_ = [] { return TerminalColumns(StandardStream::Errors); };
   UseCancel(cancel);
   onLabel = [this](Label label, const std::string& text) { OnLabel(label, text); };
   onCell = [this](ListControl list, int row, int column, const std::string& text) { OnCell(list, row, column, text); };

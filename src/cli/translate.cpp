@@ -1,14 +1,12 @@
 #include "cli/translate.h"
 
-#include <libintl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <clocale>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+
+#include "cli/catalogue.h"
+#include "os/program_place.h"
 
 namespace lecdl {
 
@@ -28,25 +26,18 @@ bool NamesNoLanguage(std::string_view locale) {
   return name == "C" || name == "POSIX";
 }
 
-// The catalogue beside the program: <exe dir>/../share/locale, so that it is found in the build
-// tree and in an installed tree alike.
+// The catalogue beside the program: <exe dir>/share/locale in an unpacked folder (Windows),
+// else <exe dir>/../share/locale, so that it is found in the build tree and in an installed tree.
 std::filesystem::path CatalogueFolder() {
+  const std::filesystem::path folder = ProgramFolder();
+  if (folder.empty()) return "/usr/share/locale";
   std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "/usr/share/locale";
-  return exe.parent_path().parent_path() / "share" / "locale";
+  if (std::filesystem::is_directory(folder / "share" / "locale", error)) return folder / "share" / "locale";
+  return folder.parent_path() / "share" / "locale";
 }
 
 void UseChinese() {
-  // A Chinese locale that is not installed leaves LC_MESSAGES at "C", where gettext ignores
-  // LANGUAGE; C.UTF-8 is built into the C library and lets LANGUAGE pick the catalogue.
-  const char* set = std::setlocale(LC_MESSAGES, "");
-  if (set == nullptr || NamesNoLanguage(set)) set = std::setlocale(LC_MESSAGES, "C.UTF-8");
-  if (set == nullptr) return;  // no locale takes a catalogue: English it stays
-  ::setenv("LANGUAGE", "zh_CN", 1);
-  ::bindtextdomain(kDomain, CatalogueFolder().c_str());
-  ::bind_textdomain_codeset(kDomain, "UTF-8");  // terminal output is UTF-8 whatever LC_CTYPE says
-  chinese.store(true);
+  if (OpenChineseCatalogue(CatalogueFolder(), kDomain)) chinese.store(true);
 }
 
 }  // namespace
@@ -61,8 +52,14 @@ bool ChineseLocale(const char* language, const char* lcAll, const char* lcMessag
 void ChooseMessageLanguage() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (ChineseLocale(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                      std::getenv("LANG"))) {
+    const auto language = EnvironmentValue("LANGUAGE"), lcAll = EnvironmentValue("LC_ALL"),
+               lcMessages = EnvironmentValue("LC_MESSAGES"), lang = EnvironmentValue("LANG");
+    auto value = [](const std::optional<std::string>& v) { return v ? v->c_str() : nullptr; };
+    // Where the environment names no language at all, the system's display language decides
+    // (Windows keeps it apart from the environment).
+    const bool environmentSilent = !language && !lcAll && !lcMessages && !lang;
+    if (ChineseLocale(value(language), value(lcAll), value(lcMessages), value(lang)) ||
+        (environmentSilent && SystemLanguageIsChinese())) {
       UseChinese();
     }
   });
@@ -70,6 +67,6 @@ void ChooseMessageLanguage() {
 
 bool ChineseMessages() { return chinese.load(); }
 
-std::string Tr(const char* english) { return ChineseMessages() ? ::dgettext(kDomain, english) : english; }
+std::string Tr(const char* english) { return ChineseMessages() ? CatalogueText(english) : english; }
 
 }  // namespace lecdl

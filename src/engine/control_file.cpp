@@ -1,15 +1,12 @@
 #include "engine/control_file.h"
 
-#include <fcntl.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
+#include "os/file_attribute.h"
 #include "os/file_io.h"
 
 namespace lecdl {
@@ -89,15 +86,10 @@ void RemovePartRecord(const std::filesystem::path& partPath) {
   std::filesystem::remove(partPath, ignored);
 }
 
-std::string ReadOrigin(const std::filesystem::path& file) {
-  char buffer[8192];
-  const ssize_t n = ::getxattr(file.c_str(), kOriginAttribute, buffer, sizeof buffer);
-  if (n <= 0) return {};
-  return std::string(buffer, static_cast<size_t>(n));
-}
+std::string ReadOrigin(const std::filesystem::path& file) { return ReadFileAttribute(file, kOriginAttribute); }
 
 bool WriteOrigin(const std::filesystem::path& file, const std::string& url) {
-  return ::setxattr(file.c_str(), kOriginAttribute, url.data(), url.size(), 0) == 0;
+  return WriteFileAttribute(file, kOriginAttribute, url);
 }
 
 }  // namespace lecdl

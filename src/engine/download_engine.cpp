@@ -2,8 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <mutex>
 #include <string_view>
@@ -22,18 +20,10 @@ bool HasHttpScheme(std::string_view address) {
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-// A file-size limit (ulimit -f) would end the whole program at the first write past it; ignored,
-// the write fails with EFBIG and the task ends as failed, its file still marked incomplete.
-void IgnoreFileSizeSignalOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
-}
-
 }  // namespace
 
 DownloadEngine::DownloadEngine() {
   InitCurlOnce();
-  IgnoreFileSizeSignalOnce();
   multi_.reset(curl_multi_init());
 }
 
@@ -71,8 +61,7 @@ bool DownloadEngine::AddTask(const TaskParam& param) {
 
 void DownloadEngine::Work(TaskParam param, std::string url) {
   RateLimit rateLimit(param.speedLimitBytesPerSecond, &stop_);
-  JobContext context{multi_.get(), &stop_, [this](auto d) { return PauseWork(d); }, &progress_,
-                     rateLimit.On() ? &rateLimit : nullptr};
+  JobContext context{multi_.get(), &stop_, &progress_, rateLimit.On() ? &rateLimit : nullptr};
   TaskOutcome outcome = RunDownloadJob(param, url, context);
   {
     std::lock_guard lock(stateMutex_);
@@ -81,11 +70,6 @@ void DownloadEngine::Work(TaskParam param, std::string url) {
     active_ = false;
   }
   stateChanged_.notify_all();
-}
-
-bool DownloadEngine::PauseWork(std::chrono::milliseconds duration) {
-  std::unique_lock lock(stateMutex_);
-  return !stateChanged_.wait_for(lock, duration, [this] { return stop_.load(); });
 }
 
 std::int64_t DownloadEngine::ReceivedBytes() const {

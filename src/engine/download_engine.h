@@ -45,7 +45,6 @@ class DownloadEngine {
 
  private:
   void Work(TaskParam param, std::string url);
-  bool PauseWork(std::chrono::milliseconds duration);
   void JoinWorker();
 
   MultiHandle multi_;  // woken by Stop

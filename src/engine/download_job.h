@@ -1,12 +1,19 @@
 #pragma once
 
-// One task from start to end on the worker thread: the already-complete check, resuming from the
-// control file, the attempts with their retry pauses, and the final flush.
+// One task from start to end on the worker thread: the already-complete check, where to start
+// (the control file, or what the server says of the resource), then the bytes still missing,
+// fetched as pieces on the engine's multi handle with their retry pauses, checkpoints and the
+// final flush.
+//
+// A download is a list of pieces. Over several connections each piece is a range of its own,
+// written in place into the file sized up front, and a connection that finishes early takes half
+// of the largest piece left. Over one connection there is one open-ended piece, which also takes
+// a whole body in place of a range; a server that does not serve ranges as asked turns the list
+// into that one piece.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <string>
 
 #include "engine/task_param.h"
 #include "net/curl_handles.h"
@@ -21,10 +28,8 @@ struct JobProgress {
 };
 
 struct JobContext {
-  CURLM* multi = nullptr;
+  CURLM* multi = nullptr;  // a stop request wakes it (curl_multi_wakeup), also during retry pauses
   const std::atomic<bool>* stop = nullptr;
-  // Sleeps up to the duration; false when a stop request cut it short.
-  std::function<bool(std::chrono::milliseconds)> pause;
   JobProgress* progress = nullptr;
   RateLimit* rateLimit = nullptr;  // the task's speed limit, shared by its connections; none: no limit
 };

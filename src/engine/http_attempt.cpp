@@ -35,7 +35,7 @@ struct TransferState {
 namespace {
 
 // Large enough that a fast line costs few write calls; the task's block size only raises it.
-constexpr long kMinBufferBytes = 64 * 1024;
+constexpr long kMinBufferBytes = 256 * 1024;
 constexpr long kMaxBufferBytes = 512 * 1024;
 constexpr long kLeastCurlBufferBytes = 1024;  // curl takes no smaller receive buffer
 std::string_view Trim(std::string_view text) {
@@ -130,13 +130,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, TransferState& ex) {
-  curl_easy_setopt(h, CURLOPT_URL, plan.url.c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, plan.url.starts_with("https://") ? "https" : "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  ApplyNetworkProxy(h, plan.url);
+  StartRequest(h, plan.url);
   // The bytes on disk must be the resource's own, not a decoded form of it.
   curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   if (param.connectTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, param.connectTimeoutMs);

@@ -11,6 +11,12 @@
 
 namespace lecdl {
 
+// Pieces smaller than this are not worth a connection of their own at the start.
+inline constexpr std::int64_t kMinPieceBytes = 4 * 1024 * 1024;
+// A piece that is left behind is halved down to this, so that the end of a download does not
+// wait on one slow connection.
+inline constexpr std::int64_t kMinCutBytes = 1024 * 1024;
+
 // Cuts each span into pieces so that there are about `count` pieces in all, none smaller than
 // `minBytes` (a span below it stays whole). Spans stay in order; no byte is lost or repeated.
 std::vector<ByteSpan> SplitEvenly(const std::vector<ByteSpan>& spans, int count, std::int64_t minBytes);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/writeback_queue.h"
+#include "os/random_file.h"
 
 namespace lecdl {
 
@@ -21,7 +22,7 @@ class TargetFile {
 
   // Opens (creating) the file without losing what it holds. Message in `error` on failure.
   bool Open(const std::filesystem::path& path, std::string& error);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   // Sets the size to exactly `size` bytes and reserves the blocks where the file system can.
   bool Resize(std::int64_t size);
   bool WriteAt(std::int64_t offset, const char* data, size_t size);
@@ -34,8 +35,8 @@ class TargetFile {
   void Close();
 
  private:
-  int fd_ = -1;
-  std::unique_ptr<WritebackQueue> writeback_;  // made on the first StartWriteback
+  RandomFile file_;
+  std::unique_ptr<WritebackQueue> writeback_;  // made on the first StartWriteback, where the system can
 };
 
 }  // namespace lecdl

@@ -1,10 +1,8 @@
 #include "engine/writeback_queue.h"
 
-#include <fcntl.h>
-
 namespace lecdl {
 
-WritebackQueue::WritebackQueue(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+WritebackQueue::WritebackQueue(const RandomFile& file) : file_(file), thread_([this] { Run(); }) {}
 
 WritebackQueue::~WritebackQueue() {
   {
@@ -32,8 +30,7 @@ void WritebackQueue::Run() {
     const auto [offset, size] = ranges_.front();
     ranges_.pop_front();
     lock.unlock();
-    // Only starts the writes; a later flush finds little left to wait for. Failure is harmless.
-    (void)::sync_file_range(fd_, offset, size, SYNC_FILE_RANGE_WRITE);
+    file_.StartWriteOut(offset, size);
     lock.lock();
   }
 }

@@ -10,12 +10,14 @@
 #include <thread>
 #include <utility>
 
+#include "os/random_file.h"
+
 namespace lecdl {
 
 class WritebackQueue {
  public:
-  // `fd` must stay open until the queue is destroyed.
-  explicit WritebackQueue(int fd);
+  // `file` must stay open until the queue is destroyed.
+  explicit WritebackQueue(const RandomFile& file);
   // Finishes the ranges already handed over, then ends the thread.
   ~WritebackQueue();
   WritebackQueue(const WritebackQueue&) = delete;
@@ -27,7 +29,7 @@ class WritebackQueue {
  private:
   void Run();
 
-  const int fd_;
+  const RandomFile& file_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::pair<std::int64_t, std::int64_t>> ranges_;

@@ -22,9 +22,17 @@ struct NetworkOptions {
 void SetNetworkOptions(const NetworkOptions& options);
 NetworkOptions CurrentNetworkOptions();
 
-// Sets the handle's proxy: `requestProxy` ("host:port", plain http addresses only) when the
-// request names one, else the program's --proxy, else whatever the environment says.
-void ApplyNetworkProxy(CURL* handle, const std::string& url, const std::string& requestProxy = {});
+struct RequestStart {
+  bool httpsAllowed = true;  // false: plain http only, for the request and its redirects
+  long maxRedirects = 10;    // 0: redirects are not followed
+  // "host:port": this request's own proxy (plain http addresses only); else the program's
+  // --proxy, else whatever the environment says.
+  std::string requestProxy;
+};
+
+// What every request of ours starts from: its address, no signals (requests run on worker
+// threads), http(s) only, redirects bounded and never from https down to http, and the proxy.
+void StartRequest(CURL* handle, const std::string& url, const RequestStart& start = {});
 
 // `ms` bounded by the page time-out when one is set (a bound of 0 or less counts as none).
 long BoundedByPageTimeout(long ms);

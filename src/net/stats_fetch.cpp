@@ -165,17 +165,11 @@ StatsResponse StatsFetch(const StatsRequest& request) {
     const HeaderList headerList = BuildHeaderList(headers, withBody);
 
     Sink sink;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    StartRequest(h, url, {.httpsAllowed = false, .requestProxy = request.useProxy ? request.proxy : std::string()});
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, std::string(StatsUserAgent).c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
-    ApplyNetworkProxy(h, url, request.useProxy ? request.proxy : std::string());
     if (!get) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     if (withBody) {
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));

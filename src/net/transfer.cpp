@@ -223,17 +223,13 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   sink.maxBody = plan.limits.maxBodyBytes;
   const HeaderList headers = BuildHeaderList(plan);
 
-  curl_easy_setopt(h, CURLOPT_URL, plan.url.c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  // http may be redirected up to https; an https request is never led down to plain http.
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, plan.url.starts_with("https://") ? "https" : "http,https");
+  StartRequest(h, plan.url,
+               {.maxRedirects = plan.followRedirects ? kMaxRedirects : 0,
+                .requestProxy = plan.proxy != nullptr ? *plan.proxy : std::string()});
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);  // the path goes out as the address spells it
   curl_easy_setopt(h, CURLOPT_USERAGENT, plan.agent.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, plan.followRedirects ? 1L : 0L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   // A kept handle may still hold the store from its last transfer: set or clear it every time.
   curl_easy_setopt(h, CURLOPT_SHARE, plan.sharedCookieStore ? SharedCookieStore::Handle() : nullptr);
   if (plan.sharedCookieStore) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, no file read
@@ -242,7 +238,6 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body->size()));
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, plan.body->data());
   }
-  ApplyNetworkProxy(h, plan.url, plan.proxy != nullptr ? *plan.proxy : std::string());
   ApplyLimits(h, plan.limits);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);

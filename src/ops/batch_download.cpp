@@ -112,13 +112,13 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle(), form.SeriesId(), error);
   if (!choice) return failed(error);
   if (!choice->note.empty()) series.notes.push_back(choice->note);
-  const std::string folderText = PathText(choice->folder.string());
+  const std::string folderText = PathText(PathUtf8(choice->folder));
   // A row that names no course (one not found by a search) takes the course title of the page.
   const std::string courseName = form.Cell(ListControl::SearchResults, row, kCourseName);
   const std::string details =
       SeriesDetailsText(page.text, form.SeriesId(), courseName.empty() ? form.CourseTitle() : courseName, hosts.site);
   if (!WriteWholeFile(TextPath(folderText + "/" + Utf8ToGbk("简介.txt")), details).Ok()) {
-    series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed, "cannot write the details file into " + choice->folder.string());
+    series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed, "cannot write the details file into " + PathUtf8(choice->folder));
   }
   if (page.end == FetchEnd::CutShort) series.failure = "the series page came only in part: " + page.cause;
   if (!form.Wait(0)) return false;

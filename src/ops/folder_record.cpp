@@ -1,19 +1,13 @@
 #include "ops/folder_record.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "os/file_io.h"
+#include "os/path_text.h"
 #include "text/text.h"
 
 namespace lecdl {
@@ -60,17 +54,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
   }
 }
 
-std::string OsError(const std::string& what, const std::filesystem::path& path) {
-  return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-// A name inside the folder itself: a record that names anything else (a path, "..") was not
-// written by us and must not lead a download elsewhere.
-bool IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
-
 }  // namespace
 
 RecordedFile* FolderRecord::FileNamed(const std::string& name) {
@@ -107,7 +90,8 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       file.series = Unescaped(fields[2]);
       file.url = Unescaped(fields[3]);
       file.name = Unescaped(fields[4]);
-      if (!IsPlainName(file.name)) return std::nullopt;
+      // A name that is not plain was not written by us and must not lead a download elsewhere.
+      if (!IsPlainFileName(file.name)) return std::nullopt;
       record.files.push_back(std::move(file));
     }  // lines of a later version are passed over
   }
@@ -127,13 +111,13 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder) {
-  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  if (!lock_.OpenFolder(folder)) return;
   // Others hold the lock only to rewrite the record; one that holds it longer is stuck (stopped
   // with Ctrl-Z, say), and waiting on it for ever would hang this run too.
   const auto giveUp = std::chrono::steady_clock::now() + kFolderLockWait;
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locks here: one process at a time works
+  for (;;) {
+    const ProcessLock::Try tried = lock_.TryLock();
+    if (tried != ProcessLock::Try::Busy) return;  // taken, or no locks here: one process at a time works
     if (std::chrono::steady_clock::now() >= giveUp) {
       held_ = false;
       return;
@@ -143,27 +127,23 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
 }
 
 std::string FolderLockedCause(const std::filesystem::path& folder) {
-  return "another program has held the folder " + folder.string() + " locked for " +
+  return "another program has held the folder " + PathUtf8(folder) + " locked for " +
          std::to_string(kFolderLockWait.count()) + " s; nothing is written";
 }
 
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
+FolderLock::~FolderLock() = default;
 
 FileLock::~FileLock() { Release(); }
 
 bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* cancel, std::string& error) {
   for (;;) {
     Release();
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    created_ = fd_ >= 0;
-    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) {
-      error = OsError("cannot open", file);
+    std::string cause;
+    if (!lock_.OpenFile(file, created_, cause)) {
+      error = "cannot open " + PathUtf8(file) + ": " + cause;
       return false;
     }
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+    while (lock_.TryLock() == ProcessLock::Try::Busy) {
       if (IsCancelled(cancel)) {
         error = "cancelled";
         Release();
@@ -173,18 +153,11 @@ bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* can
     }
     // The holder may have removed the file before letting go (a download that came to nothing):
     // then the lock is on a file nobody can reach, and the name is tried again.
-    struct stat held {}, named {};
-    if (::fstat(fd_, &held) != 0 || ::stat(file.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev) {
-      continue;
-    }
+    if (!lock_.IsAt(file)) continue;
     return true;
   }
 }
 
-void FileLock::Release() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void FileLock::Release() { lock_.Close(); }
 
 }  // namespace lecdl

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/cancel_token.h"
+#include "os/process_lock.h"
 
 namespace lecdl {
 
@@ -58,14 +59,14 @@ class FolderLock {
   bool Held() const { return held_; }
 
  private:
-  int fd_ = -1;
+  ProcessLock lock_;
   bool held_ = true;
 };
 
 // The cause given when a folder's lock could not be taken.
 std::string FolderLockedCause(const std::filesystem::path& folder);
 
-// Holds a lock on one file (flock) for as long as a task works on it; a second process asking
+// Holds a lock on one file (os/process_lock.h) for as long as a task works on it; a second process asking
 // for it waits until it is free. Created (empty) when missing.
 class FileLock {
  public:
@@ -81,7 +82,7 @@ class FileLock {
   void Release();
 
  private:
-  int fd_ = -1;
+  ProcessLock lock_;
   bool created_ = false;
 };
 

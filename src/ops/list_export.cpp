@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "os/file_io.h"
+#include "os/path_text.h"
 #include "app/hosts.h"
 #include "text/encoding.h"
 
@@ -16,14 +17,14 @@ RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
   request.fileName = Utf8ToGbk("列表.txt");
   request.filter = Utf8ToGbk("TXT文档(*.txt)|*.txt");
   request.defaultExtension = "*.txt";
-  request.initialDirectory = DefaultSettingsPath().parent_path().string();
+  request.initialDirectory = PathUtf8(DefaultSettingsPath().parent_path());
   RunOutcome outcome;
   const std::optional<std::string> file = form.AskSaveFile(request);
   if (!file) {
     outcome.end = RunEnd::Cancelled;
     return outcome;
   }
-  const WriteResult written = WriteWholeFile(std::filesystem::path(*file), build(form));
+  const WriteResult written = WriteWholeFile(Utf8Path(*file), build(form));
   if (!written) {
     outcome.failure = "cannot write " + written.cause;
     form.ShowMessage(Utf8ToGbk("导出失败：") + Utf8ToGbk(written.cause), Utf8ToGbk("提示"), MessageButtons::Ok);

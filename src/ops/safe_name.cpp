@@ -39,7 +39,7 @@ void DropTrailingDotsAndSpaces(std::string& name) {
 // only characters that convert one to one, so the cut is made on the disk name and converted back;
 // counting per GBK character would have to know which of them leave the BMP.
 std::string CutToLimit(const std::string& name, size_t limit) {
-  const std::string native = TextPath(name).string();
+  const std::string native = PathUtf8(TextPath(name));
   if (native.size() <= limit) return name;
   size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(native[end]) & 0xC0) == 0x80) --end;  // UTF-8 continuation byte

@@ -35,7 +35,7 @@ DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& set
   if (!settingsPath.empty() && settingsPath == UserSettingsPath()) {
     std::error_code error;
     std::filesystem::create_directories(settingsPath.parent_path(), error);
-    if (error) cause = settingsPath.parent_path().string() + ": " + error.message();
+    if (error) cause = PathUtf8(settingsPath.parent_path()) + ": " + error.message();
   }
   std::optional<IniFile> ini;
   if (cause.empty()) ini = IniFile::LoadForUpdate(settingsPath, cause);

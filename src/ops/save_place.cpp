@@ -42,14 +42,14 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
                                                     std::string& error) {
   if (gbkCourseTitle.empty()) return CourseFolderChoice{saveFolder, {}};
-  const std::string base = TextPath(SafeName(gbkCourseTitle)).string();
+  const std::string base = PathUtf8(TextPath(SafeName(gbkCourseTitle)));
   for (int n = 1; n <= kMostNumberedNames; ++n) {
-    const std::filesystem::path folder = saveFolder / Numbered(base, n);
+    const std::filesystem::path folder = saveFolder / Utf8Path(Numbered(base, n));
     std::error_code made;
     std::filesystem::create_directory(folder, made);
     // A file of that name is no folder of ours: the next name is tried.
     if (made && made != std::errc::file_exists) {
-      error = "cannot make the folder " + folder.string() + ": " + made.message();
+      error = "cannot make the folder " + PathUtf8(folder) + ": " + made.message();
       return std::nullopt;
     }
     std::error_code ignored;
@@ -69,12 +69,12 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
     }
     CourseFolderChoice choice{folder, {}};
     if (n > 1) {
-      choice.note = "the folder " + (saveFolder / base).string() + " holds another series; saving into " +
-                    folder.string();
+      choice.note = "the folder " + PathUtf8(saveFolder / Utf8Path(base)) + " holds another series; saving into " +
+                    PathUtf8(folder);
     }
     return choice;
   }
-  error = "no free folder name for " + base + " in " + saveFolder.string();
+  error = "no free folder name for " + base + " in " + PathUtf8(saveFolder);
   return std::nullopt;
 }
 
@@ -88,17 +88,17 @@ std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder,
   }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
-    error = "the folder record " + (folder / kFolderRecordName).string() + " cannot be read; nothing is replaced";
+    error = "the folder record " + PathUtf8(folder / kFolderRecordName) + " cannot be read; nothing is replaced";
     return std::nullopt;
   }
   if (const RecordedFile* own = record->FileOf(seriesId, url)) {
-    const std::filesystem::path path = folder / own->name;
+    const std::filesystem::path path = folder / Utf8Path(own->name);
     return EpisodeFile{path, own->size >= 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
   }
-  const std::string base = TextPath(gbkBaseName).string();
+  const std::string base = PathUtf8(TextPath(gbkBaseName));
   for (int n = 1; n <= kMostNumberedNames; ++n) {
     const std::string name = Numbered(base, n) + ".flv";
-    const std::filesystem::path path = folder / name;
+    const std::filesystem::path path = folder / Utf8Path(name);
     if (record->FileNamed(name) != nullptr) continue;  // another episode's
     if ((Exists(path) || Exists(PartPathFor(path))) && !LeftByUs(path, url)) continue;
     record->files.push_back(RecordedFile{name, seriesId, url, -1});
@@ -107,7 +107,7 @@ std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder,
     if (n > 1) file.note = base + ".flv is not this episode's file; saving as " + name;
     return file;
   }
-  error = "no free file name for " + base + ".flv in " + folder.string();
+  error = "no free file name for " + base + ".flv in " + PathUtf8(folder);
   return std::nullopt;
 }
 
@@ -117,7 +117,7 @@ bool IsRecordedComplete(const std::filesystem::path& file, const std::string& se
   if (!lock.Held()) return false;  // not known complete: the engine looks at the file itself
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   const RecordedFile* own = record ? record->FileOf(seriesId, url) : nullptr;
-  return own != nullptr && own->name == file.filename().string() && own->size >= 0 && FileSize(file) == own->size &&
+  return own != nullptr && own->name == PathUtf8(file.filename()) && own->size >= 0 && FileSize(file) == own->size &&
          !Exists(PartPathFor(file));
 }
 
@@ -131,14 +131,14 @@ bool RecordComplete(const std::filesystem::path& file, const std::string& series
   }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
-    error = "the folder record " + (folder / kFolderRecordName).string() + " cannot be read";
+    error = "the folder record " + PathUtf8(folder / kFolderRecordName) + " cannot be read";
     return false;
   }
   RecordedFile* own = record->FileOf(seriesId, url);
   if (own == nullptr) {
-    record->files.push_back(RecordedFile{file.filename().string(), seriesId, url, size});
+    record->files.push_back(RecordedFile{PathUtf8(file.filename()), seriesId, url, size});
   } else {
-    own->name = file.filename().string();
+    own->name = PathUtf8(file.filename());
     own->size = size;
   }
   return WriteFolderRecord(folder, *record, error);

@@ -26,6 +26,9 @@ WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view b
 // before any old byte is overwritten where the file system can reserve space.
 WriteResult RewriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
 
+// Empty when files can be made in `folder`; else the system's words for why not.
+std::string FolderWriteProblem(const std::filesystem::path& folder);
+
 // A name beside `file` that no other writer picks (this process and a count within it), for
 // writes that go through a temporary and a rename.
 std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file);

@@ -9,7 +9,7 @@ std::string PathText(std::string_view nativePath) {
 }
 
 std::filesystem::path TextPath(std::string_view text) {
-  return std::filesystem::path(WideToCodePage(CodePageToWide(text, CodePageGb18030), CodePageUtf8));
+  return Utf8Path(WideToCodePage(CodePageToWide(text, CodePageGb18030), CodePageUtf8));
 }
 
 }  // namespace lecdl

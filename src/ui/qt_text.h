@@ -12,7 +12,8 @@ namespace lecdl {
 QString FromGbk(std::string_view gbk);
 std::string ToGbk(const QString& text);
 
-// A native path (UTF-8 on Linux) as a widget shows it, and back.
+// A native path string (UTF-8 on Linux and, by os/path_text.h, on Windows) as a widget shows it,
+// and back.
 QString FromNativePath(const std::string& path);
 std::string ToNativePath(const QString& path);
 

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app/skin_files.h"
+#include "os/path_text.h"
 #include "ui/qt_text.h"
 
 namespace lecdl {
@@ -16,7 +17,7 @@ constexpr char kLibraryMark[] = "LECDL-SKIN 1";
 constexpr qint64 kMaxSkinBytes = 1 << 20;
 
 bool LibraryIsOurs(const std::filesystem::path& workDir) {
-  QFile library(FromNativePath((workDir / kSkinLibraryFile).native()));
+  QFile library(FromNativePath(PathUtf8(workDir / kSkinLibraryFile)));
   if (!library.open(QIODevice::ReadOnly)) return false;
   return library.readLine(64).trimmed() == kLibraryMark;
 }
@@ -25,7 +26,7 @@ bool LibraryIsOurs(const std::filesystem::path& workDir) {
 
 bool AttachSkin(const std::filesystem::path& workDir) {
   if (!LibraryIsOurs(workDir)) return false;
-  QFile skin(FromNativePath((workDir / kSkinFile).native()));
+  QFile skin(FromNativePath(PathUtf8(workDir / kSkinFile)));
   if (!skin.open(QIODevice::ReadOnly) || skin.size() > kMaxSkinBytes) return false;
   qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
   return true;

@@ -134,7 +134,7 @@ void WindowForm::SetText(TextBox box, const std::string& text) {
   OnGui([&] {
     const auto found = widgets_.texts.find(box);
     if (found == widgets_.texts.end() || !found->second) return;
-    found->second->setText(HoldsPath(box) ? FromNativePath(TextPath(text).string()) : FromGbk(text));
+    found->second->setText(HoldsPath(box) ? FromNativePath(PathUtf8(TextPath(text))) : FromGbk(text));
   });
 }
 
@@ -257,7 +257,7 @@ void WindowForm::OpenFolder(const std::string& path) {
   if (Refused()) return;
   const std::shared_ptr<Desktop> desktop = CurrentDesktop();
   OnGui([&] {
-    const QString folder = FromNativePath(TextPath(path).string());
+    const QString folder = FromNativePath(PathUtf8(TextPath(path)));
     // Where nothing can show a folder, the run ends by saying where its files are.
     if (!desktop->Open(QUrl::fromLocalFile(folder))) {
       desktop->Message(widgets_.window.data(), QString::fromUtf8("没有能打开文件夹的程序，文件保存在：") + QDir::toNativeSeparators(folder),

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 #include "app/connections.h"
@@ -102,15 +103,15 @@ TEST(IniFile, Utf8FileIsReadAsGbkTextAndWrittenBackAsUtf8) {
       {"GBK as the original writes it", "[PZXM]\r\nLJ=" + Utf8ToGbk(chinese) + "\r\n", IniEncoding::Gbk, chinese},
       {"ASCII only", "[PZXM]\nLJ=/a\n", IniEncoding::Gbk, "/a"},
       // Not strict UTF-8: an overlong "/" and a surrogate; read as GBK, byte for byte.
-      {"overlong form", "[PZXM]\nLJ=\xC0\xAF" "a\n", IniEncoding::Gbk, TextPath("\xC0\xAF" "a").string()},
-      {"surrogate", "[PZXM]\nLJ=\xED\xA0\x80\n", IniEncoding::Gbk, TextPath("\xED\xA0\x80").string()},
+      {"overlong form", "[PZXM]\nLJ=\xC0\xAF" "a\n", IniEncoding::Gbk, PathUtf8(TextPath("\xC0\xAF" "a"))},
+      {"surrogate", "[PZXM]\nLJ=\xED\xA0\x80\n", IniEncoding::Gbk, PathUtf8(TextPath("\xED\xA0\x80"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     IniFile ini(c.content);
     EXPECT_EQ(ini.Encoding(), c.encoding);
     ASSERT_TRUE(ini.Value("PZXM", "LJ"));
-    EXPECT_EQ(TextPath(*ini.Value("PZXM", "LJ")), std::filesystem::path(c.nativeValue));
+    EXPECT_EQ(TextPath(*ini.Value("PZXM", "LJ")), Utf8Path(c.nativeValue));
 
     // A folder stored through the program's GBK text lands in the file's own encoding, and only
     // the LJ line changes.
@@ -124,7 +125,7 @@ TEST(IniFile, Utf8FileIsReadAsGbkTextAndWrittenBackAsUtf8) {
     EXPECT_EQ(ini.Content(), expected);
     const IniFile reread(ini.Content());
     EXPECT_EQ(reread.Encoding(), c.encoding) << "the encoding it was read in";
-    EXPECT_EQ(TextPath(*reread.Value("PZXM", "LJ")), std::filesystem::path(folder));
+    EXPECT_EQ(TextPath(*reread.Value("PZXM", "LJ")), Utf8Path(folder));
   }
 }
 
@@ -136,11 +137,15 @@ class Environment {
       const char* old = std::getenv(name);
       saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
+#if defined(_WIN32)
+    _putenv_s(name, value ? value : "");  // an empty value removes the variable there
+#else
     if (value) {
       ::setenv(name, value, 1);
     } else {
       ::unsetenv(name);
     }
+#endif
   }
   ~Environment() {
     for (const auto& [name, value] : saved_) Set(name.c_str(), value ? value->c_str() : nullptr);
@@ -150,6 +155,23 @@ class Environment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+#if defined(_WIN32)
+TEST(SettingsPlace, UserFileIsInAppData) {
+  const struct {
+    const char* appData;
+    std::filesystem::path expected;
+  } cases[] = {
+      {"C:\\Users\\u\\AppData\\Roaming", "C:\\Users\\u\\AppData\\Roaming\\lecdl\\ini.ini"},
+      {"relative", ""},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    Environment environment;
+    environment.Set("APPDATA", c.appData);
+    EXPECT_EQ(UserSettingsPath(), c.expected) << (c.appData ? c.appData : "(unset)");
+  }
+}
+#else
 TEST(SettingsPlace, UserFileFollowsXdgConfigHomeThenHome) {
   struct Case {
     const char* configHome;
@@ -171,6 +193,7 @@ TEST(SettingsPlace, UserFileFollowsXdgConfigHomeThenHome) {
     EXPECT_EQ(UserSettingsPath(), c.expected);
   }
 }
+#endif
 
 TEST(SettingsPlace, NamedFileThenPortableThenUser) {
   const auto dir = std::filesystem::temp_directory_path() / ("lecdl-place-" + std::to_string(::getpid()));
@@ -180,9 +203,11 @@ TEST(SettingsPlace, NamedFileThenPortableThenUser) {
 
   EXPECT_EQ(PortableOrUserSettings(portable, user), user) << "no file beside the program";
   EXPECT_EQ(PortableOrUserSettings(portable, ""), portable) << "no user place: beside the program, as before";
+#if !defined(_WIN32)  // Windows: making a symlink needs a privilege that a user lacks
   std::filesystem::create_symlink(dir / "elsewhere.ini", portable);
   EXPECT_EQ(PortableOrUserSettings(portable, user), portable) << "a dangling symlink is still a portable choice";
   std::filesystem::remove(portable);
+#endif
   std::ofstream(portable) << "[PZXM]\n";
   EXPECT_EQ(PortableOrUserSettings(portable, user), portable);
 

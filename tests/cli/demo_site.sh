@@ -9,9 +9,8 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/serve-local.sh"
 
-"$bin/lecdl-demo-site" --port 0 >"$work/site.out" 2>&1 &
-site_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
-host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
-[ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
+serve_local "$work/site.out" "$bin/lecdl-demo-site" --port 0 || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
+site_pid=$served_pid
+host=$served_at

@@ -16,13 +16,13 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/../../scripts/serve-local.sh"
 
 # Episode 3 of 400004700 is missing; episode 1 of 400050557 trickles the first time it is asked.
-"$bin/lecdl-demo-site" --port 0 --fault status:404@400004700_3 --fault slow:400000,times=1@400050557_1 \
-  >"$work/site.out" 2>&1 &
-site_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
-host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
+serve_local "$work/site.out" "$bin/lecdl-demo-site" --port 0 --fault status:404@400004700_3 \
+  --fault slow:400000,times=1@400050557_1
+site_pid=$served_pid
+host=$served_at
 [ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
 printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
 

@@ -16,13 +16,13 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/../../scripts/serve-local.sh"
 
 start_site() {  # start_site NAME ARGS...: sets host to the site's host:port
   local name=$1; shift
-  "$bin/lecdl-demo-site" --port 0 "$@" >"$work/$name.out" 2>&1 &
-  servers+=($!)
-  for _ in $(seq 100); do grep -q listening "$work/$name.out" && break; sleep 0.05; done
-  host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/$name.out")
+  serve_local "$work/$name.out" "$bin/lecdl-demo-site" --port 0 "$@"
+  servers+=("$served_pid")
+  host=$served_at
 }
 start_site site
 site=$host

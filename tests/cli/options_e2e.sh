@@ -12,13 +12,10 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; cleanup' EXIT
 start_host() {  # start_host NAME ARGS...: lecdl-test-host ARGS on a free port; its host:port in $NAME
   local name=$1; shift
-  "$bin/lecdl-test-host" "$@" >"$work/$name.out" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do grep -q listening "$work/$name.out" && break; sleep 0.05; done
-  local at
-  at=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/$name.out")
-  [ -n "$at" ] || { echo "lecdl-test-host $* did not start"; exit 1; }
-  printf -v "$name" '%s' "$at"
+  serve_local "$work/$name.out" "$bin/lecdl-test-host" "$@"
+  pids+=("$served_pid")
+  [ -n "$served_at" ] || { echo "lecdl-test-host $* did not start"; exit 1; }
+  printf -v "$name" '%s' "$served_at"
 }
 start_host proxy proxy
 start_host silent silent
@@ -134,19 +131,17 @@ check "--timeout 1 --retries 1, silent host: two tries" test "$(grep -c '^> GET'
 check "--timeout 1 --retries 1, silent host: over within 8 s" test "$took" -le 8
 
 # --retries against answers of 503: one try too few fails, enough succeeds.
-"$bin/lecdl-demo-site" --port 0 --fault status:503,times=2@400004700_2 >"$work/faulty.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do grep -q listening "$work/faulty.out" && break; sleep 0.05; done
-faulty=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/faulty.out")
+serve_local "$work/faulty.out" "$bin/lecdl-demo-site" --port 0 --fault status:503,times=2@400004700_2
+pids+=("$served_pid")
+faulty=$served_at
 run get "http://$faulty/v/400004700_2.flv" -o "$work/r1.flv" --retries 1 -v
 check "--retries 1, two 503s: exit 1" test "$status" -eq 1
 check "--retries 1: the 503 shown" said "< 503 GET"
 run get "http://$faulty/v/400004700_3.flv" -o "$work/r0.flv" --retries 0
 check "--retries 0, no fault: done" test "$status" -eq 0
-"$bin/lecdl-demo-site" --port 0 --fault status:503,times=2@400004700_2 >"$work/faulty2.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do grep -q listening "$work/faulty2.out" && break; sleep 0.05; done
-faulty=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/faulty2.out")
+serve_local "$work/faulty2.out" "$bin/lecdl-demo-site" --port 0 --fault status:503,times=2@400004700_2
+pids+=("$served_pid")
+faulty=$served_at
 run get "http://$faulty/v/400004700_2.flv" -o "$work/r2.flv" --retries 2
 check "--retries 2, two 503s: done" test "$status" -eq 0
 

@@ -21,14 +21,14 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/../../scripts/serve-local.sh"
 
 start_site() {  # start_site PORT [ARGS...]: sets host
   local port=$1; shift
   for _ in 1 2 3 4 5; do
-    "$bin/lecdl-demo-site" --port "$port" "$@" >"$work/site.out" 2>&1 &
-    site_pid=$!
-    for _ in $(seq 100); do grep -q listening "$work/site.out" && break; sleep 0.05; done
-    host=$(sed -n 's/.*listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/site.out")
+    serve_local "$work/site.out" "$bin/lecdl-demo-site" --port "$port" "$@"
+    site_pid=$served_pid
+    host=$served_at
     [ -n "$host" ] && return 0
     stop_site
     sleep 0.5  # the port of a site just stopped may take a moment to come free

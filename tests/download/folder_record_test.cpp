@@ -1,17 +1,17 @@
 #include "ops/folder_record.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include <chrono>
-
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "engine/control_file.h"
 #include "ops/save_place.h"
+#include "os/path_text.h"
+#include "os/process_lock.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 
@@ -30,8 +30,10 @@ TEST(FolderRecord, RoundTripKeepsTabsLineEndsAndBackslashes) {
   record.files = {
       {"a\tb.flv", kSeries, "http://h/v/a\tb.flv?x=\\n&y=\\\\", 12345},
       {"line\nbreak\r.flv", kSeries, "http://h/v/end\\", -1},
+#if !defined(_WIN32)  // a backslash separates folders on Windows: no plain name holds one there
       {"ends in a backslash\\", "", "\\t", 0},
       {"\\n is no line end.flv", "s\n", "u\r\n", 9'000'000'000},
+#endif
       {"第1讲 绪论.flv", kSeries, "http://h/v/%E7%AC%AC.flv", 7},
   };
   std::string error;
@@ -95,8 +97,18 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
       {"a name that is a path elsewhere",
        [](const fs::path& p) {
          test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\t" +
-                               (p.parent_path().parent_path() / "x.flv").string() + "\n");
+                               PathUtf8(p.parent_path().parent_path() / "x.flv") + "\n");
        }},
+#if defined(_WIN32)  // names that lead elsewhere on Windows only
+      {"a name with a Windows separator",
+       [](const fs::path& p) {
+         test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\t..\\\\x.flv\n");
+       }},
+      {"a name with a drive or stream colon",
+       [](const fs::path& p) {
+         test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\tC:x.flv\n");
+       }},
+#endif
       {"a name that is the folder itself",
        [](const fs::path& p) {
          test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\t..\n");
@@ -170,7 +182,7 @@ TEST(ClaimEpisodeFile, NeverTakesAFileThatIsNotTheEpisodes) {
     c.before(dir.Path());
     std::map<std::string, std::string> before;
     for (const auto& entry : fs::directory_iterator(dir.Path())) {
-      if (entry.path().filename() != kFolderRecordName) before[entry.path().filename()] = test::ReadAll(entry.path());
+      if (entry.path().filename() != kFolderRecordName) before[PathUtf8(entry.path().filename())] = test::ReadAll(entry.path());
     }
 
     std::string error;
@@ -227,16 +239,35 @@ TEST(ClaimEpisodeFile, CompleteOnlyAtTheRecordedSizeAndWithoutAControlFile) {
 // this one nor lets it write: the claim gives up after its bound with the cause, touching nothing.
 TEST(ClaimEpisodeFile, AFolderLockedForTooLongIsLeftAlone) {
   test::TempDir dir;
-  const int held = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  // The other holder, on a thread of its own (a Windows folder lock belongs to its thread).
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool locked = false, release = false;
+  std::thread holder([&] {
+    ProcessLock lock;
+    EXPECT_TRUE(lock.OpenFolder(dir.Path()));
+    EXPECT_EQ(lock.TryLock(), ProcessLock::Try::Taken);
+    std::unique_lock<std::mutex> guard(mutex);
+    locked = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> guard(mutex);
+    changed.wait(guard, [&] { return locked; });
+  }
   std::string error;
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error));
   EXPECT_LT(std::chrono::steady_clock::now() - started, kFolderLockWait + std::chrono::seconds(5));
   EXPECT_NE(error.find("locked"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
-  ::close(held);
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  holder.join();
   EXPECT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error)) << error;
 }
 

@@ -17,7 +17,7 @@
 #include "engine/control_file.h"
 #include "engine/download_engine.h"
 #include "engine/segment_plan.h"
-#include "engine/segmented_job.h"
+#include "engine/download_job.h"
 #include "engine_helpers.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
@@ -259,6 +259,57 @@ TEST(SegmentedDownload, EveryPieceResumesFromTheControlFile) {
     EXPECT_TRUE(std::any_of(record->missing.begin(), record->missing.end(),
                             [start](const ByteSpan& span) { return span.from <= start && start < span.to; }))
         << r;
+  }
+}
+
+// Control files as the program wrote them before one connection and several shared one job
+// (literal texts, so that a change in the writer cannot hide a change in the reader): a
+// half-finished download resumes where its record says, with either number of connections.
+TEST(SegmentedDownload, ControlFilesOfTheEarlierReleaseResume) {
+  constexpr std::int64_t kSize = 12 * kMiB;
+  struct Case {
+    const char* name;
+    int connections;
+    std::string lines;               // after the url line
+    std::vector<ByteSpan> missing;   // what the record leaves to fetch
+  };
+  const std::string total = "total=" + std::to_string(kSize) + "\n";
+  const Case cases[] = {
+      {"one connection", 1, total + "done=3145728\n", {{3 * kMiB, kSize}}},
+      {"one connection's record, four connections", 4, total + "done=3145728\n", {{3 * kMiB, kSize}}},
+      {"four connections", 4, total + "done=1048576\nmissing=1048576-2097152\nmissing=7340032-12582912\n",
+       {{1 * kMiB, 2 * kMiB}, {7 * kMiB, kSize}}},
+      {"four connections' record, one connection", 1,
+       total + "done=1048576\nmissing=1048576-2097152\nmissing=7340032-12582912\n", {{1 * kMiB, kSize}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server;
+    ServeRanges(server, "/old.flv", kSize, {});
+    TempDir dir;
+    const fs::path target = dir / "old.flv";
+    // The file as the earlier release left it: full size, zeros where bytes are missing.
+    std::string held = PatternBytes(0, kSize);
+    for (const ByteSpan& span : c.missing) {
+      std::fill(held.begin() + span.from, held.begin() + span.to, '\0');
+    }
+    test::WriteAll(target, held);
+    test::WriteAll(PartPathFor(target), "lecdl-part 1\nurl=" + server.Url("/old.flv") + "\n" + c.lines);
+
+    DownloadEngine engine;
+    const TaskOutcome outcome = RunToEnd(engine, Connections(c.connections, server.Url("/old.flv"), target));
+    ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+    EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
+    EXPECT_FALSE(fs::exists(PartPathFor(target)));
+    const std::vector<std::string> ranges = Ranges(server);
+    ASSERT_FALSE(ranges.empty());
+    for (const std::string& r : ranges) {
+      ASSERT_TRUE(r.starts_with("bytes=")) << "a whole body was asked for";
+      const std::int64_t start = std::stoll(r.substr(6));
+      EXPECT_TRUE(std::any_of(c.missing.begin(), c.missing.end(),
+                              [start](const ByteSpan& span) { return span.from <= start && start < span.to; }))
+          << r;
+    }
   }
 }
 

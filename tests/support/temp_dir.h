@@ -28,7 +28,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // `name` in UTF-8, on Windows too (where a plain string would pass through the ANSI code page).
+  std::filesystem::path operator/(const std::string& name) const {
+    return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+  }
 
  private:
   static inline int counter_ = 0;

@@ -72,6 +72,11 @@ WriteResult RewriteFileInPlace(const std::filesystem::path& path, std::string_vi
   return {};
 }
 
+std::string FolderWriteProblem(const std::filesystem::path& folder) {
+  if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
+  return std::strerror(errno);
+}
+
 std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file) {
   static std::atomic<unsigned> count{0};
   std::filesystem::path temporary = file;

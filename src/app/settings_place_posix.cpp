@@ -1,0 +1,18 @@
+#include "app/settings_place.h"
+
+#include <cstdlib>
+
+namespace lecdl {
+
+std::filesystem::path UserSettingsPath() {
+  const auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (absolute(configHome)) return std::filesystem::path(configHome) / "lecdl" / "ini.ini";
+  const char* home = std::getenv("HOME");
+  if (absolute(home)) return std::filesystem::path(home) / ".config" / "lecdl" / "ini.ini";
+  return {};
+}
+
+bool ProgramFolderTakesSettings() { return false; }
+
+}  // namespace lecdl

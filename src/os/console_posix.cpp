@@ -1,0 +1,66 @@
+#include "os/console.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace lecdl {
+
+namespace {
+
+constexpr int kUnknownColumns = 80;
+
+std::atomic<bool> resized{true};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void OnResize(int) { resized.store(true); }
+
+void WatchResizes() {
+  struct sigaction action {};
+  action.sa_handler = OnResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a resize must not break a read or write under way
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+int Fd(StandardStream stream) { return stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO; }
+
+void (*interruptHandler)() = nullptr;
+
+void OnSignal(int) { interruptHandler(); }
+
+}  // namespace
+
+bool IsTerminal(StandardStream stream) { return isatty(Fd(stream)) == 1; }
+
+int TerminalColumns(StandardStream stream) {
+  static const bool watching = (WatchResizes(), true);
+  (void)watching;
+  static int columns = kUnknownColumns;
+  if (resized.exchange(false)) {
+    struct winsize size {};
+    columns = ::ioctl(Fd(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : kUnknownColumns;
+  }
+  return columns;
+}
+
+void OnInterrupt(void (*handler)()) {
+  interruptHandler = handler;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void WriteErrorsNow(const char* bytes, unsigned size) { (void)!::write(STDERR_FILENO, bytes, size); }
+
+void ExitNow(int status) { ::_exit(status); }
+
+void UseUtf8Console() {}
+
+std::vector<std::string> Utf8Arguments(int argc, const char* const* argv) { return {argv, argv + argc}; }
+
+}  // namespace lecdl

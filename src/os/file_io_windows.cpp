@@ -1,0 +1,95 @@
+#include "os/file_io.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "os/path_text.h"
+#include "os/windows_file.h"
+
+namespace lecdl {
+
+namespace {
+
+WriteResult Failed(const std::filesystem::path& path, DWORD error) {
+  return {PathUtf8(path) + ": " + WindowsErrorText(error)};
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes, std::int64_t offset) {
+  while (!bytes.empty()) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, &at) || written == 0) return false;
+    bytes.remove_prefix(written);
+    offset += written;
+  }
+  return true;
+}
+
+bool SetSize(HANDLE file, std::int64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = size;
+  return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+}  // namespace
+
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path temporary = UniqueTemporaryBeside(path);
+  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed(path, GetLastError());
+  DWORD error = 0;
+  if (!WriteAll(file, bytes, 0) || !FlushFileBuffers(file)) error = GetLastError();
+  CloseHandle(file);
+  // Replaces the old file in one step; the write-through flag returns only once the new name is
+  // on the disk.
+  if (error == 0 &&
+      !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = GetLastError();
+  }
+  if (error == 0) return {};
+  DeleteFileW(temporary.c_str());
+  return Failed(path, error);
+}
+
+WriteResult RewriteFileInPlace(const std::filesystem::path& path, std::string_view bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed(path, GetLastError());
+  auto fail = [&](DWORD error) {
+    CloseHandle(file);
+    return Failed(path, error);
+  };
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  // Growing first makes a full disk show before any old byte is overwritten.
+  LARGE_INTEGER old{};
+  if (GetFileSizeEx(file, &old) && old.QuadPart < size && !SetSize(file, size)) return fail(GetLastError());
+  if (!WriteAll(file, bytes, 0)) return fail(GetLastError());
+  if (!SetSize(file, size)) return fail(GetLastError());
+  if (!FlushFileBuffers(file)) return fail(GetLastError());
+  CloseHandle(file);
+  return {};
+}
+
+// Windows' read-only flag on a folder does not stop new files, and its access lists are not
+// worth reading: a file of our own, gone when closed, answers for certain.
+std::string FolderWriteProblem(const std::filesystem::path& folder) {
+  const std::filesystem::path probe = UniqueTemporaryBeside(folder / ".lecdl-probe");
+  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return WindowsErrorText(GetLastError());
+  CloseHandle(file);
+  return {};
+}
+
+std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file) {
+  static std::atomic<unsigned> count{0};
+  std::filesystem::path temporary = file;
+  temporary += "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++) + ".tmp";
+  return temporary;
+}
+
+}  // namespace lecdl

@@ -1,0 +1,35 @@
+#include "os/windows_file.h"
+
+#include <windows.h>
+
+#include "text/encoding.h"
+
+namespace lecdl {
+
+// The system's own words (through the wide API, so no ANSI code page is involved), in UTF-8.
+std::string WindowsErrorText(unsigned long error) {
+  wchar_t* words = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  std::u16string text(reinterpret_cast<const char16_t*>(words), n);
+  LocalFree(words);
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ' || text.back() == u'.')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "error " + std::to_string(error);
+  return WideToCodePage(text, CodePageUtf8);
+}
+
+bool HandleIsAt(void* handle, const std::filesystem::path& path) {
+  const HANDLE named = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  const bool same = GetFileInformationByHandle(handle, &a) && GetFileInformationByHandle(named, &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                    a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
+
+}  // namespace lecdl

@@ -1,0 +1,140 @@
+// The os layer on the system it was built for: the same expectations hold on Linux and, under
+// Wine, on Windows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "os/file_io.h"
+#include "os/path_text.h"
+#include "os/process_lock.h"
+#include "os/random_file.h"
+#include "support/temp_dir.h"
+#include "text/encoding.h"
+
+namespace lecdl {
+namespace {
+
+using test::ReadAll;
+using test::TempDir;
+
+// A name with Chinese characters and one beyond the BMP: no ANSI code page holds it.
+const std::string kChineseName = "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80.txt";
+
+TEST(PathNames, Utf8AndGb18030TextsReachTheDiskUnchanged) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / Utf8Path(kChineseName);
+  ASSERT_TRUE(WriteWholeFile(file, "x").Ok());
+  const auto entry = std::filesystem::directory_iterator(dir.Path());
+  ASSERT_NE(entry, std::filesystem::directory_iterator());
+  EXPECT_EQ(PathUtf8(entry->path().filename()), kChineseName);
+  // The window's texts are GB18030: the same file by its text.
+  const std::string text = PathText(PathUtf8(file));
+  EXPECT_EQ(ReadAll(TextPath(text)), "x");
+  EXPECT_EQ(PathText(kChineseName), WideToCodePage(CodePageToWide(kChineseName), CodePageGb18030));
+}
+
+TEST(WholeFiles, ReplaceAndRewriteLeaveOnlyTheNewContent) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / Utf8Path(kChineseName);
+  ASSERT_TRUE(WriteWholeFile(file, "a long first content").Ok());
+  ASSERT_TRUE(WriteWholeFile(file, "second").Ok());
+  EXPECT_EQ(ReadAll(file), "second");
+  ASSERT_TRUE(RewriteFileInPlace(file, "third, longer than the second").Ok());
+  EXPECT_EQ(ReadAll(file), "third, longer than the second");
+  ASSERT_TRUE(RewriteFileInPlace(file, "4").Ok());
+  EXPECT_EQ(ReadAll(file), "4");
+  // Nothing of the writer's own is left beside it.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) entries += entry.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+  // A folder that is not there takes nothing, and says so with the path.
+  const WriteResult failed = WriteWholeFile(dir.Path() / "missing" / "file", "x");
+  EXPECT_FALSE(failed.Ok());
+  EXPECT_NE(failed.cause.find("missing"), std::string::npos) << failed.cause;
+  EXPECT_EQ(FolderWriteProblem(dir.Path()), "");
+  EXPECT_NE(FolderWriteProblem(dir.Path() / "missing"), "");
+}
+
+TEST(RandomFiles, PositionalWritesFromSeveralThreadsAndPastFourGiB) {
+  TempDir dir;
+  const std::filesystem::path path = dir.Path() / Utf8Path(kChineseName);
+  RandomFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(path, error)) << error;
+  ASSERT_TRUE(file.Resize(8 * 4096));
+  std::vector<std::thread> writers;
+  for (int part = 0; part < 8; ++part) {
+    writers.emplace_back([&file, part] {
+      const std::string block(4096, static_cast<char>('a' + part));
+      for (int i = 0; i < 16; ++i) EXPECT_TRUE(file.WriteAt(part * 4096, block.data(), block.size()));
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_TRUE(file.Sync());
+  const std::string content = ReadAll(path);
+  ASSERT_EQ(content.size(), 8u * 4096);
+  for (int part = 0; part < 8; ++part) EXPECT_EQ(content[part * 4096 + 17], 'a' + part);
+  // Offsets past 4 GiB (a sparse file where the file system allows; no Resize, which would
+  // reserve the blocks).
+  const std::int64_t far = (std::int64_t{1} << 32) + 5;
+  ASSERT_TRUE(file.WriteAt(far, "end", 3));
+  EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(path)), far + 3);
+  EXPECT_TRUE(file.IsAt(path));
+  file.Close();
+  ASSERT_TRUE(file.Open(path, error));
+  ASSERT_TRUE(file.Resize(4));
+  EXPECT_TRUE(file.IsAt(path));
+  EXPECT_FALSE(file.IsAt(dir.Path() / "other"));
+}
+
+TEST(RandomFiles, IsAtTurnsFalseWhenTheNameGoesElsewhere) {
+  TempDir dir;
+  const std::filesystem::path path = dir.Path() / "target";
+  RandomFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(path, error)) << error;
+  EXPECT_TRUE(file.IsAt(path));
+  std::filesystem::rename(path, dir.Path() / "moved");
+  EXPECT_FALSE(file.IsAt(path));
+  ASSERT_TRUE(WriteWholeFile(path, "someone else's").Ok());
+  EXPECT_FALSE(file.IsAt(path));
+  EXPECT_TRUE(file.IsAt(dir.Path() / "moved"));
+}
+
+TEST(ProcessLocks, OneHolderAtATimeAndTheLockedFileStaysWritable) {
+  TempDir dir;
+  const std::filesystem::path path = dir.Path() / Utf8Path(kChineseName);
+  ProcessLock first, second;
+  bool created = false;
+  std::string cause;
+  ASSERT_TRUE(first.OpenFile(path, created, cause)) << cause;
+  EXPECT_TRUE(created);
+  ASSERT_EQ(first.TryLock(), ProcessLock::Try::Taken);
+  ASSERT_TRUE(second.OpenFile(path, created, cause)) << cause;
+  EXPECT_FALSE(created);
+  EXPECT_EQ(second.TryLock(), ProcessLock::Try::Busy);
+  // The download writes the locked file through a handle of its own.
+  RandomFile data;
+  ASSERT_TRUE(data.Open(path, cause)) << cause;
+  EXPECT_TRUE(data.WriteAt(0, "data", 4));
+  data.Close();
+  EXPECT_EQ(ReadAll(path), "data");
+  EXPECT_TRUE(first.IsAt(path));
+  first.Close();
+  EXPECT_EQ(second.TryLock(), ProcessLock::Try::Taken);
+
+  // Folders: two spellings of one folder are one lock.
+  ProcessLock folderA, folderB;
+  ASSERT_TRUE(folderA.OpenFolder(dir.Path()));
+  ASSERT_TRUE(folderB.OpenFolder(dir.Path() / "."));
+  ASSERT_EQ(folderA.TryLock(), ProcessLock::Try::Taken);
+  std::thread other([&] { EXPECT_EQ(folderB.TryLock(), ProcessLock::Try::Busy); });
+  other.join();
+  EXPECT_FALSE(ProcessLock().OpenFolder(dir.Path() / "missing"));
+}
+
+}  // namespace
+}  // namespace lecdl
