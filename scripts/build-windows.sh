@@ -189,9 +189,9 @@ while [ ${#queue[@]} -gt 0 ]; do
     done  # not found: a DLL of Windows itself
   done
 done
-if [ -d "$build/share/locale" ]; then
-  cp -r "$build/share" "$stage/"
-fi
+# The catalogue sits beside the programs, where lecdl.exe looks for it.
+[ -d "$build/bin/share/locale" ] || { echo "no message catalogue in $build/bin/share/locale"; exit 1; }
+cp -r "$build/bin/share" "$stage/"
 cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$stage/fonts/"
 for pkg in fonts-wqy-microhei qt6-base-dev libcurl4-openssl-dev gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev; do
   if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$stage/licenses/$pkg.txt"; fi

@@ -30,7 +30,7 @@ void WriteErrorsNow(const char* bytes, unsigned size);
 [[noreturn]] void ExitNow(int status);
 
 // Makes the terminal take UTF-8 output (the Windows console's code page; POSIX terminals already
-// do).
+// do), with line ends written as they are (no CR added on Windows).
 void UseUtf8Console();
 
 // The program's arguments in UTF-8: on POSIX systems `argv` as given (bytes); on Windows the

@@ -1,8 +1,11 @@
 #include "os/console.h"
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "text/encoding.h"
@@ -54,6 +57,11 @@ void ExitNow(int status) { ExitProcess(static_cast<UINT>(status)); }
 
 void UseUtf8Console() {
   SetConsoleOutputCP(CP_UTF8);
+  // The bytes go out as written: text mode would turn each line end into CR LF, and output sent
+  // to a file or a pipe would differ from the same command's elsewhere. The console itself takes
+  // a bare LF as a new line.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   // Lets the console read the live line's escape sequences (erase to the end of the line).
   for (const StandardStream stream : {StandardStream::Output, StandardStream::Errors}) {
     DWORD mode = 0;

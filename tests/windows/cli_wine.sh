@@ -55,12 +55,14 @@ done <<EOF2
 list of a foreign address|2|list http://elsewhere/serie_1.shtml
 list with a bad range|2|list 400050557 --range 5-3
 list with an unresolved episode|1|list 400056789
-search without a keyword|2|search ""
 download without a folder|2|download 400004700
 download beyond the list|2|download 400004700 --only 9 -o $work/none
 get with 17 connections|2|get http://$host/v/400004700_2.flv -o $work/bad.flv --connections 17
 get of a missing file|1|get http://$host/v/gone/none.flv -o $work/none.flv
 EOF2
+
+win search ""
+check "search without a keyword: exit 2" test "$status" -eq 2
 
 # Downloads: the same folders, names and bytes as on Linux, Chinese names and all.
 mkdir -p "$work/w" "$work/l"
@@ -112,8 +114,11 @@ echo "my notes" >"$work/mine.txt"
 win get "http://$host/v/400004700_2.flv" -o "$work/mine.txt"
 check "get onto a file of the user's: exit 1, kept" \
   bash -c "[ $status -eq 1 ] && [ \"\$(cat '$work/mine.txt')\" = 'my notes' ]"
+# Windows files carry no origin mark, so a complete file cannot be told from one of the user's:
+# it is kept and the command says so (a series download knows its files from the folder record).
 win get "http://$host/v/400004700_2.flv" -o "$work/get1.flv"
-check "get again onto its own complete file: exit 0" test "$status" -eq 0
+check "get again onto its own complete file: kept, exit 1" \
+  bash -c "[ $status -eq 1 ] && cmp -s '$work/expected2.flv' '$work/get1.flv'"
 
 # Messages follow the locale on Windows too: the Chinese ones need the catalogue of the zip.
 LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$app/lecdl.exe" --config "$ini" list http://elsewhere/serie_1.shtml \
