@@ -155,8 +155,8 @@ log "building lecdl for Windows"
 start=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DLECDL_WINDOWS_PREFIX="$curl_prefix;$qt_prefix" \
-  -DLECDL_TESTS="${LECDL_WINDOWS_TESTS:-ON}" -DLECDL_BENCH=OFF >"$build.configure.log" 2>&1 ||
-  { tail -40 "$build.configure.log"; exit 1; }
+  -DLECDL_TESTS="${LECDL_WINDOWS_TESTS:-ON}" -DLECDL_BENCH=OFF >"$work/lecdl-configure.log" 2>&1 ||
+  { tail -40 "$work/lecdl-configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs"
 log "programs built in $((SECONDS - start)) s"
 
