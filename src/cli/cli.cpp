@@ -74,6 +74,9 @@ std::string UnknownCommand(const CLI::App& app) {
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   ChooseMessageLanguage();
   CLI::App app{Tr("lecdl: saves the lecture videos of a course series"), "lecdl"};
+  // One syntax on every system: an argument that starts with / is a path, never an option
+  // (the parser takes /name as an option on Windows unless told otherwise).
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", VersionText(), Tr("Print the version and exit"));
   std::string configPath;
   auto* configOption = app.add_option(

@@ -56,11 +56,12 @@ message_box() {  # waits for a new top-level window other than the main one, pri
 click 78 84
 box=$(message_box 60)
 check "reading the series ends with its message" test -n "$box"
-# Its one button, OK, sits centred at the bottom of the box. Under Wine the first click only
-# activates the box (keys typed at it went nowhere); the second presses OK.
+# Its one button, OK, sits at the bottom right of the box, as Qt lays out a message box's buttons.
+# Under Wine the first click only activates the box (keys typed at it went nowhere); the second
+# presses OK.
 eval "$(xdotool getwindowgeometry --shell "$box")"
 for _ in 1 2; do
-  xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 16)) click 1
+  xdotool mousemove --window "$box" $((WIDTH - 30)) $((HEIGHT - 22)) click 1
   sleep 1
 done
 
