@@ -55,8 +55,29 @@ source_version() {
 }
 curl_version=$(source_version libcurl4-openssl-dev)
 qt_version=$(source_version qt6-base-dev)
-curl_prefix=$cache/curl-$curl_version
-qt_prefix=$cache/qtbase-$qt_version
+
+toolchain=$root/cmake/mingw-w64.cmake
+# libcurl: static, Schannel for TLS and nothing else.
+curl_options=(-DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF
+  -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF
+  -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF
+  -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON
+  -DCURL_USE_GSSAPI=OFF -DENABLE_UNIX_SOCKETS=OFF)
+# qtbase: shared Core, Gui, Widgets, the Windows platform plugin and the vista style. Debian's
+# tarball drops wintab, so tablet events go; direct2d stays on because switching it off breaks the
+# link of the platform plugin in 6.4.2, but its own platform plugin (direct2d1_1), a second
+# compile of the Windows plugin's sources, is not built. Modules lecdl does not use are left out,
+# and FreeType with them (the Windows font engines are GDI and DirectWrite).
+qt_options=(-DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF
+  -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF -DFEATURE_testlib=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_freetype=OFF)
+# A prefix is keyed by the Debian source version and by the options it was configured with, so a
+# changed option list builds anew instead of reusing a prefix that does not match it.
+options_key() { printf '%s\n' "$@" | sha256sum | cut -c1-8; }
+curl_prefix=$cache/curl-$curl_version-$(options_key "${curl_options[@]}")
+qt_prefix=$cache/qtbase-$qt_version-$(options_key "${qt_options[@]}")
 work=$cache/work
 mkdir -p "$cache"
 
@@ -69,6 +90,8 @@ remove_deb_src() {
   fi
 }
 trap remove_deb_src EXIT
+# Stopped from outside (the test run ends early): still take the deb-src entry away.
+trap 'exit 143' TERM INT
 
 # Unpacks source package $1 at version $2 into $work/$1-$2 (Debian's patches applied).
 fetch_source() {
@@ -91,8 +114,6 @@ fetch_source() {
   touch "$dir/.unpacked"
 }
 
-toolchain=$root/cmake/mingw-w64.cmake
-
 # --- c) static libcurl with Schannel only ------------------------------------------------------
 build_curl() {
   [ -f "$curl_prefix/.complete" ] && { log "curl $curl_version: cached"; return; }
@@ -101,12 +122,8 @@ build_curl() {
   log "building curl $curl_version"
   rm -rf "$bdir" "$curl_prefix"
   cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$curl_prefix" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
-    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
-    -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
-    -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
-    -DCURL_USE_GSSAPI=OFF -DENABLE_UNIX_SOCKETS=OFF >"$work/curl-configure.log" 2>&1 ||
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$curl_prefix" "${curl_options[@]}" \
+    >"$work/curl-configure.log" 2>&1 ||
     { tail -40 "$work/curl-configure.log"; exit 1; }
   cmake --build "$bdir" -j"$jobs" >"$work/curl-build.log" 2>&1 ||
     { tail -40 "$work/curl-build.log"; exit 1; }
@@ -117,9 +134,7 @@ build_curl() {
   log "curl done in $took"
 }
 
-# --- c) shared qtbase: Core, Gui, Widgets, the Windows platform plugin and the vista style ----
-# Debian's tarball drops wintab, so tablet events go; direct2d stays on because switching it off
-# breaks the link of the platform plugin in 6.4.2. Modules lecdl does not use are left out.
+# --- c) shared qtbase (options above) ------------------------------------------------------------
 build_qt() {
   [ -f "$qt_prefix/.complete" ] && { log "qtbase $qt_version: cached"; return; }
   fetch_source qt6-base "$qt_version"
@@ -129,12 +144,7 @@ build_qt() {
   cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
-    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=ON \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
-    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF \
-    -DFEATURE_jpeg=OFF \
-    >"$work/qtbase-configure.log" 2>&1 || { tail -60 "$work/qtbase-configure.log"; exit 1; }
+    "${qt_options[@]}" >"$work/qtbase-configure.log" 2>&1 || { tail -60 "$work/qtbase-configure.log"; exit 1; }
   cmake --build "$bdir" -j"$jobs" >"$work/qtbase-build.log" 2>&1 ||
     { tail -60 "$work/qtbase-build.log"; exit 1; }
   cmake --install "$bdir" >/dev/null
