@@ -1,7 +1,8 @@
 #pragma once
 
-// Named attributes kept with a file (extended attributes of the user namespace on Linux). Windows
-// has none that Wine keeps, so there a read finds nothing and a write fails.
+// Named attributes kept with a file: extended attributes of the user namespace on Linux, named
+// streams on Windows volumes that keep them (NTFS; Wine keeps none). Where the file system keeps
+// none, a read finds nothing and a write fails.
 
 #include <filesystem>
 #include <string>

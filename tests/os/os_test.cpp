@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "os/file_attribute.h"
 #include "os/file_io.h"
 #include "os/path_text.h"
 #include "os/process_lock.h"
@@ -34,6 +35,27 @@ TEST(PathNames, Utf8AndGb18030TextsReachTheDiskUnchanged) {
   const std::string text = PathText(PathUtf8(file));
   EXPECT_EQ(ReadAll(TextPath(text)), "x");
   EXPECT_EQ(PathText(kChineseName), WideToCodePage(CodePageToWide(kChineseName), CodePageGb18030));
+}
+
+// The origin mark: kept with the file where the file system keeps named attributes, else refused
+// without a trace (a "name:stream" file beside it would be a file of ours the user never asked for).
+TEST(FileAttributes, KeptWithTheFileOrRefusedWithoutATrace) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / Utf8Path(kChineseName);
+  ASSERT_TRUE(WriteWholeFile(file, "video").Ok());
+  const char* name = "user.xdg.origin.url";
+  EXPECT_EQ(ReadFileAttribute(file, name), "");
+  const std::string url = "http://h/v/400050557_1.flv";
+  if (WriteFileAttribute(file, name, url)) {
+    EXPECT_EQ(ReadFileAttribute(file, name), url);
+    ASSERT_TRUE(WriteFileAttribute(file, name, "http://h/2"));
+    EXPECT_EQ(ReadFileAttribute(file, name), "http://h/2");
+  } else {
+    EXPECT_EQ(ReadFileAttribute(file, name), "");
+  }
+  EXPECT_EQ(ReadAll(file), "video");
+  const auto entries = std::distance(std::filesystem::directory_iterator(dir.Path()), {});
+  EXPECT_EQ(entries, 1);
 }
 
 TEST(WholeFiles, ReplaceAndRewriteLeaveOnlyTheNewContent) {
