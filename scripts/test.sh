@@ -25,6 +25,9 @@ if [ "$windows" != off ]; then
   # A session of its own, so that an early end of this run stops all of it.
   setsid --wait nice -n 19 bash scripts/build-windows.sh >"$windows_log" 2>&1 </dev/null &
   windows_pid=$!
+  # A new session is also a scheduling group of its own where the kernel groups by session
+  # (autogroup), and nice counts only inside a group: lower the group's share as well.
+  echo 19 >"/proc/$windows_pid/autogroup" 2>/dev/null || true
   trap 'kill -TERM -- "-$windows_pid" 2>/dev/null || true' EXIT
 fi
 
