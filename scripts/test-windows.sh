@@ -22,6 +22,7 @@ cmake --build build -j"$(nproc)" --target lecdl lecdl-demo-site
 zip=build-windows/lecdl-windows-x64.zip
 [ -f "$zip" ] || { echo "no $zip: run scripts/build-windows.sh first" >&2; exit 1; }
 bash tests/windows/cli_wine.sh "$zip" build/bin
+bash tests/windows/faults_wine.sh "$zip" build/bin
 bash tests/windows/window_wine.sh "$zip" build/bin
 bash tests/windows/core_tests_wine.sh build-windows build/bin
 echo "Windows tests under Wine passed in $((SECONDS - start)) s"

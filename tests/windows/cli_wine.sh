@@ -114,11 +114,54 @@ echo "my notes" >"$work/mine.txt"
 win get "http://$host/v/400004700_2.flv" -o "$work/mine.txt"
 check "get onto a file of the user's: exit 1, kept" \
   bash -c "[ $status -eq 1 ] && [ \"\$(cat '$work/mine.txt')\" = 'my notes' ]"
-# Windows files carry no origin mark, so a complete file cannot be told from one of the user's:
-# it is kept and the command says so (a series download knows its files from the folder record).
+# Wine keeps no named streams, so a file there carries no origin mark (NTFS keeps it) and a
+# complete file cannot be told from one of the user's: it is kept and the command says so (a
+# series download knows its files from the folder record).
 win get "http://$host/v/400004700_2.flv" -o "$work/get1.flv"
 check "get again onto its own complete file: kept, exit 1" \
   bash -c "[ $status -eq 1 ] && cmp -s '$work/expected2.flv' '$work/get1.flv'"
+
+# Ended at once half-way (as by the task manager or a crash): the next run resumes from the
+# control file and ends byte-exact. The site sends the first GET slowly.
+serve_local "$work/slow.out" "$bin/lecdl-demo-site" --port 0 --fault slow:400000,times=1@400050557_1
+slow_pid=$served_pid
+slow=$served_at
+done_bytes() { sed -n 's/^done=//p' "$1.lecdl-part" 2>/dev/null; }
+curl -s "http://$host/v/400050557_1.flv" -o "$work/expected_killed.flv"
+wine "$app/lecdl.exe" --config "$ini" get "http://$slow/v/400050557_1.flv" -o "$work/killed.flv" \
+  >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 400); do [ "$(done_bytes "$work/killed.flv")" -gt 0 ] 2>/dev/null && break; sleep 0.05; done
+kill -KILL "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+check "killed: marked incomplete with bytes flushed" test "$(done_bytes "$work/killed.flv")" -gt 0
+win get "http://$slow/v/400050557_1.flv" -o "$work/killed.flv"
+kill "$slow_pid" 2>/dev/null
+wait "$slow_pid" 2>/dev/null
+check "killed, run again: exit 0" test "$status" -eq 0
+check "killed, run again: byte-exact" cmp -s "$work/expected_killed.flv" "$work/killed.flv"
+check "killed, run again: marker gone" test ! -e "$work/killed.flv.lecdl-part"
+
+# Ctrl-C reaches lecdl.exe through the console's control handler: a read waiting on a host that
+# never answers ends at once with 130 and says it was cancelled.
+serve_local "$work/silent.out" "$bin/lecdl-demo-site" --port 0 --latency-ms 3600000
+silent_pid=$served_pid
+silent_ini=$work/silent.ini
+printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' \
+  "$served_at" "$served_at" "$served_at" "$served_at" "$served_at" >"$silent_ini"
+wine "$app/lecdl.exe" --config "$silent_ini" list "http://$served_at/serie_400050557.shtml" \
+  >"$work/out" 2>"$work/err" &
+pid=$!
+sleep 3  # Wine's start, then the request is waiting
+kill -INT "$pid"
+for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -KILL "$pid" 2>/dev/null
+wait "$pid"
+status=$?
+kill -KILL "$silent_pid" 2>/dev/null
+wait "$silent_pid" 2>/dev/null
+check "Ctrl-C: exit 130 within 10 s (got $status)" test "$status" -eq 130
+check "Ctrl-C: says cancelled" bash -c "tail -1 '$work/err' | grep -q 'cancelled\$'"
 
 # Messages follow the locale on Windows too: the Chinese ones need the catalogue of the zip.
 LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$app/lecdl.exe" --config "$ini" list http://elsewhere/serie_1.shtml \
