@@ -21,8 +21,14 @@ cmake --build build -j"$(nproc)" --target lecdl lecdl-demo-site
 
 zip=build-windows/lecdl-windows-x64.zip
 [ -f "$zip" ] || { echo "no $zip: run scripts/build-windows.sh first" >&2; exit 1; }
-bash tests/windows/cli_wine.sh "$zip" build/bin
-bash tests/windows/faults_wine.sh "$zip" build/bin
-bash tests/windows/window_wine.sh "$zip" build/bin
-bash tests/windows/core_tests_wine.sh build-windows build/bin
+# Each script runs even when one before it failed, so that one run shows every failure.
+failed=()
+for script in cli_wine faults_wine window_wine; do
+  bash "tests/windows/$script.sh" "$zip" build/bin || failed+=("$script")
+done
+bash tests/windows/core_tests_wine.sh build-windows build/bin || failed+=(core_tests_wine)
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Windows tests under Wine failed: ${failed[*]}"
+  exit 1
+fi
 echo "Windows tests under Wine passed in $((SECONDS - start)) s"
