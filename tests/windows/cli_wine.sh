@@ -162,6 +162,7 @@ kill -KILL "$silent_pid" 2>/dev/null
 wait "$silent_pid" 2>/dev/null
 check "Ctrl-C: exit 130 within 10 s (got $status)" test "$status" -eq 130
 check "Ctrl-C: says cancelled" bash -c "tail -1 '$work/err' | grep -q 'cancelled\$'"
+[ "$status" -eq 130 ] || { echo "what it wrote to standard error:"; cat "$work/err"; }
 
 # Messages follow the locale on Windows too: the Chinese ones need the catalogue of the zip.
 LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$app/lecdl.exe" --config "$ini" list http://elsewhere/serie_1.shtml \
