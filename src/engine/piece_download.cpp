@@ -242,6 +242,14 @@ bool PieceDownload::OnData(Piece& piece, const char* data, size_t size) {
 
 void PieceDownload::Wrote(std::int64_t bytes) {
   const std::int64_t held = context_.progress->heldBytes.fetch_add(bytes) + bytes;
+  // Under a speed limit the body callbacks wait for the limit, and libcurl makes up to a hundred
+  // of them in one turn of the loop, so a turn can last many seconds: checkpoint from here too,
+  // so that a crash still costs no more than one interval. (Off its name the file gets no record;
+  // the loop's own check ends the download.)
+  if (context_.rateLimit != nullptr && Clock::now() - lastCheckpoint_ >= kCheckpointInterval &&
+      file_.IsAt(param_.target)) {
+    Checkpoint();
+  }
   if (held - writebackMark_ < kWritebackBytes) return;
   // One piece writes on from where the last stretch ended; several land all over the file, so
   // the whole file's dirty pages are asked for.

@@ -132,6 +132,29 @@ TEST(DownloadEngine, TargetHasFullLengthBeforeTheFirstByteAndCountFallsToZeroAtT
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
 }
 
+// A speed limit waits inside the transfer's callbacks, many of them to one turn of the engine's
+// loop; the record must still move on at every checkpoint, as without a limit.
+TEST(DownloadEngine, UnderASpeedLimitTheRecordMovesOnAtEveryCheckpoint) {
+  TestServer server;
+  constexpr size_t kSize = 8 << 20;  // 8 s at the limit
+  ServePattern(server, "/limited.flv", kSize, {});
+  TempDir dir;
+  const fs::path target = dir / "limited.flv";
+  DownloadEngine engine;
+  TaskParam param = FastParam(server.Url("/limited.flv"), target);
+  param.speedLimitBytesPerSecond = 1 << 20;
+  ASSERT_TRUE(engine.AddTask(param));
+  std::int64_t done = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (done == 0 && std::chrono::steady_clock::now() - start < 5s) {  // the first is due at 2 s
+    if (const auto record = ReadPartRecord(PartPathFor(target))) done = record->done;
+    std::this_thread::sleep_for(20ms);
+  }
+  engine.Stop();
+  ASSERT_TRUE(engine.WaitUntilIdle(10s));
+  EXPECT_GT(done, 0);
+}
+
 TEST(DownloadEngine, RefusesUnusableAddresses) {
   TempDir dir;
   DownloadEngine engine;
