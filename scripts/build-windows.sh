@@ -31,18 +31,24 @@ child_cpu() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }'
 # --- a) tools ---------------------------------------------------------------------------------
 # Host tools for qtbase come from qt6-base-dev-tools (-qt-host-path /usr); fonts-wqy-microhei
 # supplies the CJK font the window falls back to on systems without one.
-packages=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 zip unzip cmake ninja-build perl
-  python3 dpkg-dev pkg-config qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei xvfb xdotool
-  ca-certificates)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+packages=(mingw-w64 g++-mingw-w64-x86-64-posix zip unzip cmake ninja-build perl python3 dpkg-dev
+  pkg-config qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei xvfb xdotool ca-certificates)
+apt_updated=0
+install_missing() {  # install_missing [--no-install-recommends] PACKAGE...
+  local options=() missing=() p
+  if [ "$1" = --no-install-recommends ]; then options+=("$1"); shift; fi
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
   log "installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+  [ "$apt_updated" = 1 ] || { $SUDO apt-get update -qq; apt_updated=1; }
+  $SUDO apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
+}
+install_missing --no-install-recommends "${packages[@]}"
+# Wine with the libraries it recommends: it loads the X extensions, GnuTLS and the like when it
+# runs, and without them its window driver works only in part.
+install_missing wine wine64
 
 # --- b) sources and the cache key --------------------------------------------------------------
 # The version of the source package that built the candidate binary package: "Source: x (v)"
