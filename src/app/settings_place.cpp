@@ -23,6 +23,12 @@ std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std:
                               : "--config: no such file: " + *config;
       return std::nullopt;
     }
+    // A folder would read as a settings file with nothing in it: say so instead.
+    std::error_code folder;
+    if (std::filesystem::is_directory(Utf8Path(*config), folder)) {
+      error = "--config: a folder, not a file: " + *config;
+      return std::nullopt;
+    }
     return Utf8Path(*config);
   }
   if (ProgramFolderTakesSettings()) return DefaultSettingsPath();

@@ -109,6 +109,7 @@ const std::vector<EnglishCause>& EnglishCauses() {
       {TrMark("the folder record %s cannot be read")},
       {TrMark("another program has held the folder %s locked for %s s; nothing is written")},
       {TrMark("--config: no such file: %s")},
+      {TrMark("--config: a folder, not a file: %s")},
       {TrMark("--config: an empty name names no file")},
       // The C library's and the HTTP library's words for the errors met most.
       {TrMark("Permission denied")},

@@ -217,6 +217,9 @@ TEST(SettingsPlace, NamedFileThenPortableThenUser) {
   EXPECT_NE(error.find("missing.ini"), std::string::npos);
   error.clear();
   EXPECT_EQ(ChooseSettingsPath(std::string(), error), std::nullopt) << "an empty name names no file";
+  error.clear();
+  EXPECT_EQ(ChooseSettingsPath(dir.string(), error), std::nullopt) << "a folder is no settings file";
+  EXPECT_NE(error.find("a folder"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

@@ -72,6 +72,8 @@ check "search --json: an object a line" bash -c "grep -vc '^{\"id\":\"[0-9]*\",\
 check "--config after the command" test "$(wc -l <"$work/out")" -eq 1
 run list 400050557 --config "$work/missing.ini"
 check "--config of a missing file: exit 2" test "$status" -eq 2
+run list 400050557 --config "$work"
+check "--config of a folder: exit 2, said" bash -c "[ $status -eq 2 ] && grep -q 'a folder, not a file' '$work/err'"
 
 run search x --field nonsense
 check "search bad field: exit 2" test "$status" -eq 2
