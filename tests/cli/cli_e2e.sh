@@ -70,10 +70,15 @@ check "search --json: an object a line" bash -c "grep -vc '^{\"id\":\"[0-9]*\",\
 # --config is an option of every command, and a named file must exist.
 "$bin/lecdl" list 400050557 --range 1-1 --config "$work/ini.ini" >"$work/out" 2>"$work/err"
 check "--config after the command" test "$(wc -l <"$work/out")" -eq 1
-run list 400050557 --config "$work/missing.ini"
-check "--config of a missing file: exit 2" test "$status" -eq 2
-run list 400050557 --config "$work"
-check "--config of a folder: exit 2, said" bash -c "[ $status -eq 2 ] && grep -q 'a folder, not a file' '$work/err'"
+# (Given once: a second --config is bad usage of its own.)
+while IFS='|' read -r name config said; do
+  "$bin/lecdl" list 400050557 --config "$config" >"$work/out" 2>"$work/err"
+  status=$?
+  check "--config $name: exit 2, says \"$said\"" bash -c "[ $status -eq 2 ] && grep -q '$said' '$work/err'"
+done <<EOF
+of a missing file|$work/missing.ini|no such file
+of a folder|$work|a folder, not a file
+EOF
 
 run search x --field nonsense
 check "search bad field: exit 2" test "$status" -eq 2
