@@ -42,6 +42,9 @@ std::string ReadFileAttribute(const std::filesystem::path& file, const char* nam
 }
 
 bool WriteFileAttribute(const std::filesystem::path& file, const char* name, const std::string& value) {
+  // Opening "file:name" to write would make the file itself if it were gone.
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
   if (!KeepsNamedStreams(file)) return false;
   const HANDLE stream = CreateFileW(StreamOf(file, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -54,6 +54,7 @@ TEST(FileAttributes, KeptWithTheFileOrRefusedWithoutATrace) {
     EXPECT_EQ(ReadFileAttribute(file, name), "");
   }
   EXPECT_EQ(ReadAll(file), "video");
+  EXPECT_FALSE(WriteFileAttribute(dir / "gone.flv", name, url)) << "a missing file is not made";
   const auto entries = std::distance(std::filesystem::directory_iterator(dir.Path()), {});
   EXPECT_EQ(entries, 1);
 }
