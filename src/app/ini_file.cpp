@@ -40,11 +40,12 @@ std::optional<std::string_view> SectionName(std::string_view line) {
   return Trim(line.substr(1, close - 1));
 }
 
-// A value starts after the blanks that follow "="; its own trailing blanks are part of it (a
-// folder name may end in a space).
+// A value is the text after "=" without the spaces and tabs around it, as a hand edit leaves them
+// (the profile functions of Windows read values the same way).
 std::string_view ValueText(std::string_view afterEquals) {
   const auto first = afterEquals.find_first_not_of(" \t");
-  return first == std::string_view::npos ? std::string_view() : afterEquals.substr(first);
+  if (first == std::string_view::npos) return {};
+  return afterEquals.substr(first, afterEquals.find_last_not_of(" \t") - first + 1);
 }
 
 bool IsKeyLine(std::string_view line, std::string_view key, std::string_view* value) {
@@ -100,9 +101,26 @@ IniEncoding EncodingOf(std::string_view content) {
   return !ascii && IsUtf8(content) ? IniEncoding::Utf8 : IniEncoding::Gbk;
 }
 
+// What the text is when it is neither GBK nor UTF-8, else "". Such files are UTF-16 or UTF-32
+// (a Windows editor's "Unicode"), recognised by their mark or by the NUL bytes they hold.
+std::string TextProblemOf(std::string_view content) {
+  if (content.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || content.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+    return "UTF-32 text";
+  }
+  if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) return "UTF-16 text";
+  if (content.find('\0') != std::string_view::npos) return "text with NUL bytes";
+  return {};
+}
+
 }  // namespace
 
-IniFile::IniFile(std::string content) : content_(std::move(content)), encoding_(EncodingOf(content_)) {}
+IniFile::IniFile(std::string content)
+    : content_(std::move(content)), encoding_(EncodingOf(content_)), textProblem_(TextProblemOf(content_)) {}
+
+std::string UnreadableSettingsMessage(const std::filesystem::path& path, const IniFile& file) {
+  if (file.TextProblem().empty()) return {};
+  return "the settings file " + PathUtf8(path) + " is " + file.TextProblem() + ", not UTF-8 or GBK; its settings are not read";
+}
 
 namespace {
 
@@ -116,18 +134,17 @@ bool IsRegularOrMissing(const std::filesystem::path& path) {
 
 }  // namespace
 
-IniFile IniFile::Load(const std::filesystem::path& path) {
-  std::string cause;
-  return LoadForUpdate(path, cause).value_or(IniFile());
-}
+namespace {
 
-std::optional<IniFile> IniFile::LoadForUpdate(const std::filesystem::path& path, std::string& cause) {
-  if (!IsRegularOrMissing(path)) return IniFile();
+// The file's bytes; "" for a missing file or anything but a regular file; nullopt (and the
+// cause) for one that exists and cannot be read.
+std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& path, std::string& cause) {
+  if (!IsRegularOrMissing(path)) return std::string();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     const int error = errno;
     std::error_code missing;
-    if (!std::filesystem::exists(path, missing) && !missing) return IniFile();
+    if (!std::filesystem::exists(path, missing) && !missing) return std::string();
     cause = PathUtf8(path) + ": " + std::strerror(error != 0 ? error : EIO);
     return std::nullopt;
   }
@@ -137,7 +154,26 @@ std::optional<IniFile> IniFile::LoadForUpdate(const std::filesystem::path& path,
     cause = PathUtf8(path) + ": " + std::strerror(EIO);
     return std::nullopt;
   }
-  return IniFile(bytes.str());
+  return bytes.str();
+}
+
+}  // namespace
+
+IniFile IniFile::Load(const std::filesystem::path& path) {
+  std::string cause;
+  std::optional<std::string> bytes = ReadSettingsBytes(path, cause);
+  return bytes ? IniFile(std::move(*bytes)) : IniFile();
+}
+
+std::optional<IniFile> IniFile::LoadForUpdate(const std::filesystem::path& path, std::string& cause) {
+  std::optional<std::string> bytes = ReadSettingsBytes(path, cause);
+  if (!bytes) return std::nullopt;
+  IniFile file(std::move(*bytes));
+  if (!file.TextProblem().empty()) {
+    cause = UnreadableSettingsMessage(path, file);
+    return std::nullopt;
+  }
+  return file;
 }
 
 WriteResult IniFile::Save(const std::filesystem::path& path) const { return RewriteFileInPlace(path, content_); }
@@ -162,6 +198,7 @@ std::string IniFile::LineEnd() const {
 }
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
+  if (!textProblem_.empty()) return std::nullopt;
   bool inSection = false;
   for (const Line& line : Lines()) {
     const std::string_view text(content_.data() + line.begin, line.end - line.begin);

@@ -2,13 +2,14 @@
 
 // A settings file in INI form that is edited in place: writing one key leaves every other line,
 // comment and line end as it was. Section and key names compare ignoring ASCII letter case;
-// values run from the first non-blank after "=" to the end of the line, trailing blanks included.
+// a value is the text after "=" with the spaces and tabs around it left out.
 //
 // The file may be GBK (as the original program writes it) or UTF-8 (as a Linux editor does). The
 // program's texts are GBK (GB18030 for characters outside GBK), so a UTF-8 file's values are
 // converted on the way in and out, and the file keeps the encoding it was read in. A file that is
 // valid UTF-8 and holds a byte above 0x7F (or starts with a UTF-8 byte-order mark) is UTF-8;
-// anything else, an empty or ASCII-only file included, is GBK.
+// anything else, an empty or ASCII-only file included, is GBK, except a file with a UTF-16 or
+// UTF-32 byte-order mark or NUL bytes, which is neither and is reported (TextProblem).
 
 #include <filesystem>
 #include <optional>
@@ -42,6 +43,10 @@ class IniFile {
   // name or the value holds CR or LF.
   [[nodiscard]] bool SetValue(std::string_view section, std::string_view key, std::string_view value);
 
+  // "" when the file is GBK or UTF-8 text; else what it is instead ("UTF-16 text"). Such a file
+  // gives no values, and LoadForUpdate refuses it, so that no write mixes encodings in it.
+  const std::string& TextProblem() const { return textProblem_; }
+
   // The file's bytes, in its own encoding.
   const std::string& Content() const { return content_; }
   IniEncoding Encoding() const { return encoding_; }
@@ -56,6 +61,11 @@ class IniFile {
 
   std::string content_;
   IniEncoding encoding_ = IniEncoding::Gbk;
+  std::string textProblem_;
 };
+
+// "" when the settings file read from `path` is GBK or UTF-8; else a message (UTF-8) that names
+// the file and says that its settings are not read.
+std::string UnreadableSettingsMessage(const std::filesystem::path& path, const IniFile& file);
 
 }  // namespace lecdl

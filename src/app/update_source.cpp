@@ -22,6 +22,24 @@ bool IsSuccess(std::string_view rawHeaders) {
 
 }  // namespace
 
+bool IsWebPageAddress(std::string_view page) {
+  for (const char c : page) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) return false;
+  }
+  const std::string lower = LowerAscii(page.substr(0, 8));
+  size_t rest = 0;
+  if (lower.starts_with("http://")) {
+    rest = 7;
+  } else if (lower.starts_with("https://")) {
+    rest = 8;
+  } else {
+    return false;
+  }
+  // A host must follow: "http:///x" or "http://\\server" names none.
+  return rest < page.size() && page[rest] != '/' && page[rest] != '\\';
+}
+
 UpdateInfo ParseUpdateInfo(std::string_view text) {
   UpdateInfo info;
   bool seenVersion = false, seenMandatory = false, seenPage = false;

@@ -37,6 +37,12 @@ struct UpdateInfo {
 
 inline constexpr std::string_view kUpdatePath = "/update/newest.txt";
 
+// Whether the download page may be handed to the desktop's opener: an address with the http: or
+// https: scheme (in any letter case) and a host, with no blanks or control characters. Anything
+// else (file:, a UNC or local path, another scheme, none) would have the desktop open a file or
+// run a program, and is shown as text instead.
+bool IsWebPageAddress(std::string_view page);
+
 // Reads an answer in the format above.
 UpdateInfo ParseUpdateInfo(std::string_view text);
 

@@ -113,9 +113,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* download = app.add_subcommand("download", Tr("Read a series and download its episodes into DIR/<course>/"));
   download->add_option("URL", url, Tr("Address or id of the series"))->required();
   download->add_option("--range", rangeText, Tr("Only the episodes at positions A to B"));
+  // Positions count from 1: a 0 is refused with the other arguments, before anything is read.
   download->add_option("--only", only, Tr("Only these episodes, by their positions in the series (as list prints them)"))
-      ->delimiter(',');
-  download->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
+      ->delimiter(',')
+      ->check(CLI::Range(1, 999999999));
+  auto* downloadFolder = download->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
   bool numberFiles = false;
   const std::string numberHelp =
       Tr("Start each episode file with its position in the series, zero-padded (07 第7讲.flv)");
@@ -124,7 +126,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   std::vector<std::string> seriesIds;
   auto* batch = app.add_subcommand("batch", Tr("Download whole series with their details files into DIR/<course>/"));
   batch->add_option("SERIES", seriesIds, Tr("Series ids or series addresses"))->required();
-  batch->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
+  auto* batchFolder = batch->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
   batch->add_flag("--number", numberFiles, numberHelp);
 
   std::string file;
@@ -149,7 +151,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   auto* get = app.add_subcommand("get", Tr("Download one video address into FILE (resumes, retries)"));
   get->add_option("ADDRESS", address, Tr("Video-file address"))->required();
-  get->add_option("-o", file, Tr("Target file"))->required();
+  auto* getFile = get->add_option("-o", file, Tr("Target file"))->required();
   connectionsOption(get);
 
   UseRunLanguage(app);
@@ -157,6 +159,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.parse(argc, argv);
     if (exportList->parsed() && titles == addresses) {
       throw CLI::ValidationError("export", Tr("give --titles or --addresses"));
+    }
+    // An -o given empty names nothing; it is no -o left out (which means the saved folder).
+    for (const CLI::Option* option : {downloadFolder, batchFolder, getFile}) {
+      if (option->count() > 0 && option->as<std::string>().empty()) {
+        throw CLI::ValidationError("-o", Tr("an empty name names no file or folder"));
+      }
     }
   } catch (const CLI::ParseError& e) {
     if (const std::string word = UnknownCommand(app); !word.empty()) {
@@ -181,7 +189,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return kExitBadInput;
   }
   const IniFile settings = IniFile::Load(*settingsPath);
-  const Hosts hosts = ReadHosts(settings);
+  // A settings file in another encoding is told, not taken silently for an empty one.
+  if (const std::string problem = UnreadableSettingsMessage(*settingsPath, settings); !problem.empty()) {
+    err << CauseText(problem) << '\n';
+  }
+  std::vector<std::string> hostProblems;
+  const Hosts hosts = ReadHosts(settings, &hostProblems);
+  if (!hostProblems.empty()) {
+    for (const std::string& problem : hostProblems) err << CauseText(problem) << '\n';
+    return kExitBadInput;
+  }
   const auto range = RangeFrom(rangeText, err);
   if (!range) return kExitBadInput;
   CatchInterrupt();

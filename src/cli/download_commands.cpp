@@ -102,6 +102,11 @@ std::optional<std::string> SeriesIdFrom(const std::string& argument, const Hosts
 
 int DownloadCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
                     const std::vector<int>& only, const std::string& directory) {
+  // The arguments are checked before the save folder is made: a refusal leaves nothing behind.
+  if (!IsSeriesAddress(SeriesAddressArgument(url, context.hosts), context.hosts)) {
+    context.err << CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) << '\n';
+    return kExitBadInput;
+  }
   const auto saveDirectory = SaveFolder(context, directory, context.episodeDirectory);
   if (!saveDirectory) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);

@@ -11,6 +11,7 @@
 #include "net/fetch.h"
 #include "ops/page_order.h"
 #include "ops/search.h"
+#include "ops/series_reader.h"
 #include "site/site_pages.h"
 #include "text/encoding.h"
 #include "text/text.h"
@@ -107,6 +108,7 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
     return true;
   };
   if (page.end == FetchEnd::Failed) return failed("the series page could not be read: " + page.cause);
+  if (!IsSeriesPage(page.text)) return failed("the series page could not be read: " + std::string(kNoSeriesPage));
   form.SetCourseTitle(CourseTitleOf(page.text));
   std::string error;
   const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle(), form.SeriesId(), error);

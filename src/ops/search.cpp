@@ -60,12 +60,15 @@ RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
   }
   const CancelToken* cancel = &form.RunCancel();
   // The first page is read once for the page count; page 1 is then fetched again like any other.
+  // Results that fit on one page come without a last-page link, or without a pager at all: that
+  // page is the only one.
   int pages = 0;
   if (!firstAddress.empty()) {
     const FetchedPage first = FetchPage(TrimSpaces(firstAddress), nullptr, cancel);
     if (first.end == FetchEnd::Cancelled) return RunOutcome::Ended(RunEnd::Cancelled);
     if (first.end == FetchEnd::Failed) outcome.failure = "the search page could not be read: " + first.cause;
     pages = PageCountOf(first.text);
+    if (pages < 1 && first.end != FetchEnd::Failed && !SearchResultsOf(first.text).empty()) pages = 1;
   }
   for (int p = 1; p <= pages; ++p) {
     const std::string address = "http://" + hosts.site + "/s?sw=" + EncodedKeyword(form) + "&type=" + type +

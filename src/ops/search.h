@@ -13,8 +13,9 @@ namespace lecdl {
 // The search type of a field: "all", "sw_title", "sw_teacher", "sw_school", "sw_caption".
 std::string SearchTypeOf(Radio field);
 
-// Walks every result page of the keyword in the selected field and fills the result list. One item
-// per result page; a page that cannot be read fails its item (the first page: the whole search).
+// Walks every result page of the keyword in the selected field and fills the result list; a first
+// page with results and no last-page link is the only page. One item per result page; a page that
+// cannot be read fails its item (the first page: the whole search).
 RunOutcome SearchSite(FormPort& form, const Hosts& hosts);
 
 // Shows the course name of the current result row.

@@ -80,10 +80,13 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     outcome.end = RunEnd::Cancelled;
     return outcome;
   }
-  if (page.end == FetchEnd::Failed) {
-    outcome.failure = "the series page could not be read: " + page.cause;
+  // A portal, login or error page in place of the series is no empty series: nothing is listed.
+  const bool unread = page.end == FetchEnd::Failed || !IsSeriesPage(page.text);
+  if (unread) {
+    const std::string cause = page.end == FetchEnd::Failed ? page.cause : std::string(kNoSeriesPage);
+    outcome.failure = "the series page could not be read: " + cause;
     form.SetLabel(Label::SeriesStatus, Utf8ToGbk("目录页面读取失败！"));
-    form.ShowMessage(Utf8ToGbk("目录页面读取失败！") + Utf8ToGbk(page.cause), Utf8ToGbk("提示"), MessageButtons::Ok);
+    form.ShowMessage(Utf8ToGbk("目录页面读取失败！") + Utf8ToGbk(cause), Utf8ToGbk("提示"), MessageButtons::Ok);
     return outcome;
   }
   if (page.end == FetchEnd::CutShort) outcome.failure = "the series page came only in part: " + page.cause;

@@ -13,6 +13,9 @@
 
 namespace lecdl {
 
+// Why a page that came whole is still unread: it has neither the course title nor the episode block.
+inline constexpr std::string_view kNoSeriesPage = "the page is no series page (no course title, no episode list)";
+
 // True when the text holds the video site host directly followed by "/serie".
 bool IsSeriesAddress(std::string_view text, const Hosts& hosts);
 
@@ -25,7 +28,8 @@ std::string NotASeriesAddressMessage(const Hosts& hosts);
 // come in page order as with 1, only an edit of the range boxes during the run may take effect up
 // to `jobs` links later.
 // The outcome has one item per row, in row order, its position the link's place on the series
-// page: failed (with the cause) when its address page could not be read or names no video. A series page that cannot be read fails the run with no rows; one cut
+// page: failed (with the cause) when its address page could not be read or names no video. A series page that cannot be read, or an answer
+// that is no series page, fails the run with no rows; one cut
 // short by a bound is used as far as it came and fails the run too.
 RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs);
 

@@ -29,7 +29,14 @@ int PageCountOf(std::string_view firstPage) {
 std::vector<SearchResult> SearchResultsOf(std::string_view page) {
   static const std::string kSpeaker = Utf8ToGbk("主讲人");
   std::vector<SearchResult> results;
-  const std::string list = UrlDecodeUtf8(PageTextBetween(page, "comVideoList", "pagination"));
+  // A page whose results fit on it may have no pager: its list then runs to the end of the page.
+  const int listAt = FindText(page, "comVideoList", 1, false, TextEncoding::Utf8);
+  if (listAt == -1) return results;
+  std::string list = PageTextBetween(page, "comVideoList", "pagination");
+  if (FindText(page, "pagination", listAt, false, TextEncoding::Utf8) == -1) {
+    list = page.substr(static_cast<size_t>(listAt - 1) + std::string_view("comVideoList").size());
+  }
+  list = UrlDecodeUtf8(list);
   for (const std::string& piece : SplitText(list, "score")) {
     if (FindText(piece, kSpeaker) == -1) continue;
     results.push_back({LinkTitleOf(piece, "serie"), LinkTitleOf(piece, "/teacher"),

@@ -19,7 +19,8 @@ struct SearchResult {
 // The number of result pages that the first page's last-page link names; 0 when it names none.
 int PageCountOf(std::string_view firstPage);
 
-// The series of one result page, in page order: one per result piece that names a speaker.
+// The series of one result page, in page order: one per result piece that names a speaker. The
+// list runs from "comVideoList" to the pager, or to the end of a page that has none.
 std::vector<SearchResult> SearchResultsOf(std::string_view page);
 
 }  // namespace lecdl

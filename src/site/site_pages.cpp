@@ -11,14 +11,37 @@ std::string PageTextBetween(std::string_view page, std::string_view left, std::s
 
 std::string SeriesIdOf(std::string_view seriesAddress) { return TextBetween(seriesAddress, "serie_", ".shtml", 0); }
 
-std::string CourseTitleOf(std::string_view seriesPage) {
-  static const std::string kSiteName = Utf8ToGbk("-超星学术视频");
-  const std::string title = UrlDecodeUtf8(PageTextBetween(seriesPage, "<titl", "</title>"));
-  return TextBetween(title, "e>", kSiteName, 0);
+namespace {
+
+constexpr std::string_view kBlockStart = "<div class=\"smode clearfix\">";
+constexpr std::string_view kBlockEnd = "<div class=\"dmode clearfix\">";
+
+const std::string& SiteName() {
+  static const std::string name = Utf8ToGbk("-超星学术视频");
+  return name;
+}
+
+std::string DecodedTitleOf(std::string_view seriesPage) {
+  return UrlDecodeUtf8(PageTextBetween(seriesPage, "<titl", "</title>"));
+}
+
+// Whether `left` occurs in `text` with `right` after it (an empty piece between them counts).
+bool HasMarkers(std::string_view text, std::string_view left, std::string_view right, TextEncoding encoding) {
+  const int at = FindText(text, left, 1, false, encoding);
+  return at != -1 && FindText(text, right, at + static_cast<int>(left.size()), false, encoding) != -1;
+}
+
+}  // namespace
+
+std::string CourseTitleOf(std::string_view seriesPage) { return TextBetween(DecodedTitleOf(seriesPage), "e>", SiteName(), 0); }
+
+bool IsSeriesPage(std::string_view page) {
+  return HasMarkers(DecodedTitleOf(page), "e>", SiteName(), TextEncoding::Gbk) ||
+         HasMarkers(page, kBlockStart, kBlockEnd, TextEncoding::Utf8);
 }
 
 TextList EpisodeLinksOf(std::string_view seriesPage) {
-  const std::string block = PageTextBetween(seriesPage, "<div class=\"smode clearfix\">", "<div class=\"dmode clearfix\">");
+  const std::string block = PageTextBetween(seriesPage, kBlockStart, kBlockEnd);
   BetweenAllOptions options;  // link markers match in any letter case
   options.encoding = TextEncoding::Utf8;
   TextList links;

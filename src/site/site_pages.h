@@ -22,6 +22,10 @@ std::string SeriesIdOf(std::string_view seriesAddress);
 // The course name of a series page's title, "" when the title lacks its markers.
 std::string CourseTitleOf(std::string_view seriesPage);
 
+// Whether the page is a series page at all: it has the course title's markers in its title or the
+// episode block (either may be missing alone). A portal, login or error page has neither.
+bool IsSeriesPage(std::string_view page);
+
 // The raw (still escaped) episode links of the page's episode block, in page order.
 TextList EpisodeLinksOf(std::string_view seriesPage);
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/connections.h"
 #include "app/hosts.h"
@@ -89,12 +91,24 @@ int main(int argc, char** argv) {
     return 2;
   }
   const lecdl::IniFile settings = lecdl::IniFile::Load(*settingsPath);
+  // A settings file in another encoding, or a host that is no host, is told before the start;
+  // the defaults stand in for what could not be read.
+  std::vector<std::string> problems;
+  if (std::string problem = lecdl::UnreadableSettingsMessage(*settingsPath, settings); !problem.empty()) {
+    problems.push_back(std::move(problem));
+  }
+  const lecdl::Hosts hosts = lecdl::ReadHosts(settings, &problems);
+  if (!problems.empty()) {
+    QString text = QString::fromUtf8("设置文件有误，相应的设置按默认值使用：");
+    for (const std::string& problem : problems) text += QStringLiteral("\n") + QString::fromStdString(problem);
+    QMessageBox::warning(nullptr, QString::fromUtf8("提示"), text);
+  }
 
   // The one engine, for the program's life, created empty.
   auto engine = std::make_unique<lecdl::DownloadEngine>();
 
   lecdl::StartUpOptions options;
-  options.window.hosts = lecdl::ReadHosts(settings);
+  options.window.hosts = hosts;
   options.window.settingsPath = *settingsPath;
   options.window.download.task.connections = lecdl::ReadConnections(settings);
   std::error_code error;

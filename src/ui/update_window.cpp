@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "app/update_source.h"
 #include "ui/fade.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
@@ -95,7 +96,10 @@ void UpdateWindow::DownloadNewest() {
   skip_->setEnabled(false);
   FadeOut(*this, kFadeStepMs);
   const QString page = FromGbk(decision_.info.page);
-  if (!desktop_->Open(QUrl(page)) && !page.isEmpty()) {
+  // The update source is not to be trusted with the desktop's opener: only a web page goes there.
+  if (!page.isEmpty() && !IsWebPageAddress(decision_.info.page)) {
+    desktop_->Message(this, U("新版本的下载页地址不是网页，没有打开：") + page, U("提示"), false);
+  } else if (!desktop_->Open(QUrl(page)) && !page.isEmpty()) {
     desktop_->Message(this, U("没有能打开网页的程序，新版本的下载页是：") + page, U("提示"), false);
   }
   Leave(UpdateOutcome::End);

@@ -20,12 +20,13 @@
 namespace lecdl {
 namespace {
 
-TEST(IniFile, ReadsValuesIgnoringNameCaseAndLeadingBlanks) {
-  // A folder name may end in spaces: they are part of the value.
-  const IniFile ini("; comment\r\n[PZXM]\r\nLJ = D:\\\xCA\xD3\xC6\xB5  \r\n[other]\r\nLJ=x\r\n");
-  EXPECT_EQ(ini.Value("pzxm", "lj"), "D:\\\xCA\xD3\xC6\xB5  ");
+TEST(IniFile, ReadsValuesIgnoringNameCaseAndTheBlanksAroundThem) {
+  // Spaces and tabs that a hand edit leaves around a value are no part of it.
+  const IniFile ini("; comment\r\n[PZXM]\r\nLJ = D:\\\xCA\xD3\xC6\xB5 \t \r\nLJ1=\t/a b\t\n[other]\r\nLJ=x\r\n");
+  EXPECT_EQ(ini.Value("pzxm", "lj"), "D:\\\xCA\xD3\xC6\xB5");
+  EXPECT_EQ(ini.Value("PZXM", "LJ1"), "/a b");
   EXPECT_EQ(ini.Value("other", "LJ"), "x");
-  EXPECT_EQ(ini.Value("PZXM", "LJ1"), std::nullopt);
+  EXPECT_EQ(ini.Value("PZXM", "LJ2"), std::nullopt);
   EXPECT_EQ(ini.Value("missing", "LJ"), std::nullopt);
   EXPECT_EQ(IniFile().Value("PZXM", "LJ"), std::nullopt);
 }
@@ -57,7 +58,7 @@ TEST(IniFile, WritingOneKeyLeavesEveryOtherLineAsItWas) {
   }
 }
 
-TEST(IniFile, LineBreaksAreRefusedAndTrailingSpacesKept) {
+TEST(IniFile, LineBreaksAreRefusedAndBlanksAreReadBackTrimmed) {
   const std::string before = "[PZXM]\r\nLJ=old\r\n[HOSTS]\r\nsite=a:1\r\n";
   const std::pair<const char*, const char*> refused[] = {
       {"LJ", "/d\n[HOSTS]\nsite=evil"}, {"LJ", "/d\r"}, {"LJ", "\n"}, {"L\nJ", "/d"},
@@ -70,7 +71,7 @@ TEST(IniFile, LineBreaksAreRefusedAndTrailingSpacesKept) {
   IniFile ini(before);
   ASSERT_TRUE(ini.SetValue("PZXM", "LJ", "/d  "));
   EXPECT_EQ(ini.Content(), "[PZXM]\r\nLJ=/d  \r\n[HOSTS]\r\nsite=a:1\r\n");
-  EXPECT_EQ(IniFile(ini.Content()).Value("PZXM", "LJ"), "/d  ");
+  EXPECT_EQ(IniFile(ini.Content()).Value("PZXM", "LJ"), "/d");
 }
 
 TEST(IniFile, SaveAndLoadRoundTrip) {
@@ -221,6 +222,81 @@ TEST(SettingsPlace, NamedFileThenPortableThenUser) {
   EXPECT_EQ(ChooseSettingsPath(dir.string(), error), std::nullopt) << "a folder is no settings file";
   EXPECT_NE(error.find("a folder"), std::string::npos);
   std::filesystem::remove_all(dir);
+}
+
+TEST(IniFile, AFileThatIsNeitherUtf8NorGbkIsReportedAndNeverWritten) {
+  const std::string utf16 = std::string("\xFF\xFE[\0P\0Z\0X\0M\0]\0\r\0\n\0L\0J\0=\0/\0d\0", 28);
+  struct Case {
+    std::string content;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {utf16, "UTF-16 text"},
+      {"\xFE\xFF" + utf16.substr(2), "UTF-16 text"},
+      {std::string("\xFF\xFE\0\0[\0\0\0", 8), "UTF-32 text"},
+      {std::string("[PZXM]\nLJ=/d\0\n", 14), "text with NUL bytes"},
+      {"[PZXM]\nLJ=/d\n", ""},
+      {"\xEF\xBB\xBF[PZXM]\nLJ=/d\n", ""},
+      {"", ""},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("lecdl-ini-text-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "ini.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem.empty() ? "readable" : c.problem);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    const IniFile ini = IniFile::Load(path);
+    EXPECT_EQ(ini.TextProblem(), c.problem);
+    const std::string message = UnreadableSettingsMessage(path, ini);
+    std::string cause;
+    const auto forUpdate = IniFile::LoadForUpdate(path, cause);
+    if (c.problem.empty()) {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(forUpdate.has_value());
+      continue;
+    }
+    EXPECT_EQ(message, "the settings file " + PathUtf8(path) + " is " + c.problem +
+                           ", not UTF-8 or GBK; its settings are not read");
+    EXPECT_EQ(ini.Value("PZXM", "LJ"), std::nullopt);
+    EXPECT_FALSE(forUpdate.has_value()) << "a write would mix encodings in the file";
+    EXPECT_EQ(cause, message);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Hosts, ASchemeOrATrailingSlashIsReadAsTheHostAndAnythingElseRefused) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"127.0.0.1:8765", "127.0.0.1:8765"},
+      {"http://127.0.0.1:8765", "127.0.0.1:8765"},
+      {"HTTP://example.org/", "example.org"},
+      {"example.org:80//", "example.org:80"},
+      {"[::1]:8765", "[::1]:8765"},
+      {"https://example.org", std::nullopt},  // the programs speak plain HTTP to these hosts
+      {"ftp://example.org", std::nullopt},
+      {"http://http://127.0.0.1", std::nullopt},
+      {"example.org/serie", std::nullopt},
+      {"example.org:http", std::nullopt},
+      {"example.org:0", std::nullopt},
+      {"example.org:65536", std::nullopt},
+      {"a:1:2", std::nullopt},
+      {":8765", std::nullopt},
+      {"exa mple.org", std::nullopt},
+      {"user@example.org", std::nullopt},
+      {"example.org?x", std::nullopt},
+      {"http://", std::nullopt},
+  };
+  for (const auto& [value, host] : cases) EXPECT_EQ(HostOfSetting(value), host) << value;
+
+  std::vector<std::string> problems;
+  const Hosts hosts = ReadHosts(
+      IniFile("[HOSTS]\nsite=http://127.0.0.1:8765/\nvideo=https://v.example\nstats=s:81/\nupdate=\thttp://u:9\t\n"),
+      &problems);
+  EXPECT_EQ(hosts.site, "127.0.0.1:8765");
+  EXPECT_EQ(hosts.video, "127.0.0.1:8765");  // refused: the default stands, and it is said
+  EXPECT_EQ(hosts.stats, "s:81");
+  EXPECT_EQ(hosts.update, "u:9");
+  EXPECT_EQ(problems, std::vector<std::string>{"the setting video=https://v.example of [HOSTS] names no host; write "
+                                               "host or host:port, as video=127.0.0.1:8765"});
 }
 
 TEST(Hosts, DefaultsAndOverrides) {

@@ -203,7 +203,7 @@ TEST(Settings, SettingsFileIsWrittenSafely) {
   const Case cases[] = {
       {"LF starts lines of its own", "/data/a\n[HOSTS]\nsite=evil", plain, Kind::LineBreak},
       {"CR", "/data/a\rb", plain, Kind::LineBreak},
-      {"trailing spaces kept", "/data/dir  ", plain, Kind::Stored},
+      {"trailing spaces written, read back trimmed", "/data/dir  ", plain, Kind::Stored},
       {"symlink stays a symlink", "/data",
        [](const fs::path& dir, const std::string& content) {
          fs::create_directory(dir / "real");
@@ -289,8 +289,8 @@ TEST(Settings, SettingsFileIsWrittenSafely) {
         EXPECT_EQ(ReadAll(file), expected.Content()) << "other lines, comments, CRLF and spaces as they were";
         MemoryForm restarted;
         ReadSettings(restarted, path);
-        EXPECT_EQ(restarted.Text(TextBox::EpisodeDirectory), c.folder);
-        EXPECT_EQ(restarted.Text(TextBox::SeriesDirectory), "keep  ");
+        EXPECT_EQ(restarted.Text(TextBox::EpisodeDirectory), c.folder.substr(0, c.folder.find_last_not_of(' ') + 1));
+        EXPECT_EQ(restarted.Text(TextBox::SeriesDirectory), "keep");
         if (!c.ordinaryUser) {
           EXPECT_TRUE(form.messages.empty());
         }

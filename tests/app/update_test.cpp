@@ -45,6 +45,32 @@ TEST(UpdateSource, ParsesNamesBlankLineAndNotesRobustToJunk) {
   }
 }
 
+TEST(UpdateSource, OnlyHttpAndHttpsPagesAreWebPages) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://127.0.0.1:8765/update/lecdl-191.html", true},
+      {"https://example.org/lecdl", true},
+      {"HTTPS://Example.org/", true},
+      {"file:///C:/Windows/System32/calc.exe", false},
+      {"file://server/share/setup.exe", false},
+      {"FILE:/etc/passwd", false},
+      {"\\\\server\\share\\setup.exe", false},
+      {"C:\\Windows\\notepad.exe", false},
+      {"/usr/bin/xterm", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.org/lecdl.zip", false},
+      {"smb://server/share", false},
+      {"example.org/lecdl", false},  // no scheme
+      {"http:example.org", false},
+      {"http:///etc/passwd", false},
+      {"http://\\\\server\\share", false},
+      {"http://", false},
+      {"http://exa mple.org", false},
+      {"http://example.org/\x01", false},
+      {"", false},
+  };
+  for (const auto& [page, web] : cases) EXPECT_EQ(IsWebPageAddress(page), web) << page;
+}
+
 TEST(UpdateCheck, ReleaseNotesBecomeLines) {
   const std::pair<std::string, std::string> cases[] = {
       {"<p>one&nbsp;two</p><P>\tthree</P>", "one   two\r\nthree\r\n"},

@@ -41,6 +41,17 @@ check "search: id, course, teacher, school" grep -qP "^\d+\t[^\t]+\t王[^\t]*\t[
 check "search: closing message" grep -q "Search finished! [0-9]* series found" "$work/err"
 check "search: the count said once" test "$(grep -c "series found" "$work/err")" -eq 1
 
+# Results that fit on one page: a pager without a last-page link, and one result with no pager.
+run search 量子
+check "search on one page: exit 0" test "$status" -eq 0
+check "search on one page: rows" test "$(wc -l <"$work/out")" -ge 2
+check "search on one page: the rows counted" grep -q "Search finished! $(wc -l <"$work/out") series found" "$work/err"
+run search 危险 --field all
+check "search of one result: exit 0" test "$status" -eq 0
+check "search of one result: its row" grep -qP "^400045678\t" "$work/out"
+check "search of one result: one row" test "$(wc -l <"$work/out")" -eq 1
+check "search of one result: counted" grep -q "Search finished! 1 series found" "$work/err"
+
 run search ""
 check "search empty keyword: exit 2" test "$status" -eq 2
 check "search empty keyword: message" grep -q "Enter a keyword!" "$work/err"

@@ -85,6 +85,11 @@ list site down|down.ini|could not be read|$work/none|list http://127.0.0.1:1/ser
 download site down|down.ini|could not be read|$work/ddown|download http://127.0.0.1:1/serie_400050557.shtml -o $work/ddown
 export site down|down.ini|could not be read|$work/tdown.txt|export http://127.0.0.1:1/serie_400050557.shtml --titles $work/tdown.txt
 batch site down|down.ini|could not be read|$work/bdown|batch 400050557 -o $work/bdown
+list portal|ini.ini|no series page|$work/none|list $(series 400099001)
+download portal|ini.ini|no series page|$work/dportal|download $(series 400099001) -o $work/dportal
+export portal|ini.ini|no series page|$work/tportal.txt|export 400099001 --titles $work/tportal.txt
+export addresses portal|ini.ini|no series page|$work/aportal.txt|export 400099001 --addresses $work/aportal.txt
+batch portal|ini.ini|no series page|$work/bportal|batch 400099001 -o $work/bportal
 EOF
 
 # An export that cannot be written fails with its cause; a series read fine with no episodes
@@ -201,6 +206,28 @@ for folder in "${bad_folders[@]}"; do
 done
 check "-o under a file: the file untouched" test "$(cat "$work/regular")" = x
 chmod 755 "$work/ro"
+
+# Bad usage is found before anything is made or read: exit 2 leaves no folder behind.
+while IFS='|' read -r label args; do
+  read -ra argv <<<"$args"
+  rm -rf "$work/x"
+  run "${argv[@]}" -v
+  check "$label: exit 2" test "$status" -eq 2
+  check "$label: no folder made" test ! -e "$work/x"
+  check "$label: nothing fetched" bash -c "! grep -q '> GET' '$work/err'"
+done <<EOF
+download of a negative id|download -400050557 -o $work/x/y/z
+download --only 0|download 400050557 --only 0 -o $work/x/y/z
+download --only 2,0|download 400050557 --only 2,0 -o $work/x/y/z
+download of a foreign address|download http://elsewhere/serie_1.shtml -o $work/x/y/z
+EOF
+for command in "download 400004700" "batch 400004700" "get http://$host/v/400004700_1.flv"; do
+  read -ra argv <<<"$command"
+  run "${argv[@]}" -o "" -v
+  check "$command -o '': bad usage" test "$status" -eq 2
+  check "$command -o '': said" said "an empty name names no file or folder"
+  check "$command -o '': nothing fetched" bash -c "! grep -q '> GET' '$work/err'"
+done
 
 # Four runs of one series into one folder at once, over one connection and over several: all
 # succeed, every file whole.

@@ -59,6 +59,35 @@ for encoding in UTF-8 GBK; do
   check "$encoding ini.ini: saved under LJ" test "$(find "$folder" -name '*.flv' | wc -l)" -eq 1
 done
 
+# Hosts written as addresses are read as the host they name; another scheme or a path is refused
+# with the accepted form, and nothing is requested.
+while IFS='|' read -r label site expected; do
+  printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\n' "$site" "$host" "$host" >"$work/hosts.ini"
+  "$bin/lecdl" --config "$work/hosts.ini" list 400050557 --range 1-1 </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  check "site=$label: exit $expected" test "$status" -eq "$expected"
+  if [ "$expected" -eq 2 ]; then
+    check "site=$label: the accepted form shown" grep -qF "write host or host:port, as site=127.0.0.1:8765" "$work/err"
+  else
+    check "site=$label: the series read" test "$(wc -l <"$work/out")" -eq 1
+  fi
+done <<EOF
+http://host:port|http://$host|0
+host:port/|$host/|0
+HTTP://host:port/|HTTP://$host/|0
+https://host:port|https://$host|2
+host:port/path|$host/serie|2
+EOF
+
+# A settings file in UTF-16 (as a Windows editor saves "Unicode") is reported, not read as empty.
+hosts "$host" | iconv -f UTF-8 -t UTF-16 >"$work/utf16.ini"
+"$bin/lecdl" --config "$work/utf16.ini" list 999999999 </dev/null >"$work/out" 2>"$work/err"
+check "UTF-16 settings: reported" grep -qF "utf16.ini is UTF-16 text, not UTF-8 or GBK; its settings are not read" "$work/err"
+# Values with blanks around them, as a hand edit leaves them.
+printf '[HOSTS]\r\nsite = %s \t\r\nvideo=\t%s\r\nstats=%s  \r\n' "$host" "$host" "$host" >"$work/blanks.ini"
+"$bin/lecdl" --config "$work/blanks.ini" list 400050557 --range 1-1 </dev/null >"$work/out" 2>"$work/err"
+check "blanks around values: trimmed" test $? -eq 0
+
 # The window's text-only answers need no display.
 if [ -x "$bin/lecdl-qt" ]; then
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/lecdl-qt" --help >"$work/out" 2>"$work/err"

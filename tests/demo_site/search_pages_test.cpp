@@ -39,7 +39,10 @@ std::string LinkTitle(const std::string& piece, const std::string& href, int& ba
 
 std::vector<Row> RowsOf(const std::string& page, int& badged) {
   std::vector<Row> rows;
-  std::string list = cuts::PercentDecode(cuts::RawBetween(page, "comVideoList", "pagination"));
+  // A page of a single result has no pager: its list runs to the end of the page.
+  const bool pager = page.find("pagination") != std::string::npos;
+  std::string list = cuts::PercentDecode(pager ? cuts::RawBetween(page, "comVideoList", "pagination")
+                                               : cuts::RawBetween(page, "comVideoList", "</html>"));
   for (const std::string& piece : cuts::Split(list, "score")) {
     if (piece.find("主讲人") == std::string::npos) continue;
     // The hidden columns run from the course link to the speaker's and the
@@ -78,7 +81,8 @@ TEST_F(SearchPagesTest, EveryTypeSpansSeveralPagesAndFindsItsField) {
   const Case cases[] = {
       {"导论", "sw_title", 3},   {"王", "sw_teacher", 3}, {"理工", "sw_school", 3},
       {"函数", "sw_caption", 3}, {"数据", "all", 3},      {"演示", "sw_caption", 3},
-      {"危险", "all", 0},  // one page: no last-page link, so a reader finds no pages
+      {"量子", "sw_title", 0},  // one page: a pager without a last-page link
+      {"危险", "all", 0},  // one result: no pager at all
       {"没有这个词", "all", 0},
   };
   int badged = 0;  // rows whose course link follows another titled link
@@ -91,6 +95,7 @@ TEST_F(SearchPagesTest, EveryTypeSpansSeveralPagesAndFindsItsField) {
     ASSERT_FALSE(c.min_pages > 0 && expected.empty());
     if (c.min_pages == 0) {
       EXPECT_EQ(pages, 0);
+      if (!expected.empty()) EXPECT_EQ(first.find("pagination") == std::string::npos, expected.size() == 1);
       EXPECT_LE(expected.size(), 10u);
       EXPECT_EQ(RowsOf(first, badged), expected);
       continue;

@@ -6,6 +6,7 @@
 #include "site/series_details.h"
 #include "download_fixture.h"
 #include "ops/search.h"
+#include "ops/series_reader.h"
 
 namespace lecdl {
 namespace {
@@ -107,6 +108,18 @@ TEST_F(BatchTest, BrokenEpisodesAreSkippedOrFailAndTheRowSaysSo) {
   EXPECT_EQ(std::find(labels.begin(), labels.end(), "  第3个视频下载成功！"), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "  第4个视频下载失败！"), labels.end());
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 0, kSearchProgress), G("下载失败"));
+}
+
+TEST_F(BatchTest, APageThatIsNoSeriesPageFailsTheRowAndWritesNothing) {
+  const int row = form_.AppendRow(ListControl::SearchResults);  // answered with a sign-in portal
+  form_.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, demo::ids::kPortal);
+  form_.CheckRow(ListControl::SearchResults, row, true);
+  const RunOutcome outcome = BatchDownload(form_, engine_, hosts_, settings_);
+  ASSERT_EQ(outcome.parts.size(), 1u);
+  EXPECT_EQ(outcome.parts[0].failure, "the series page could not be read: " + std::string(kNoSeriesPage));
+  EXPECT_FALSE(outcome.Succeeded());
+  EXPECT_EQ(form_.Cell(ListControl::SearchResults, row, kSearchProgress), G("下载失败"));
+  EXPECT_TRUE(FilesWritten().empty()) << "no details file";
 }
 
 TEST_F(BatchTest, NothingTickedOrNoFolder) {

@@ -12,9 +12,9 @@ class ReadSeriesTest : public SiteTest {
   using SiteTest::SiteTest;
 
   // With one job the server sees the requests in the order a plain loop makes them.
-  void Read(const std::string& seriesId, int jobs = kDefaultFetchJobs) {
+  RunOutcome Read(const std::string& seriesId, int jobs = kDefaultFetchJobs) {
     form_.SetText(TextBox::SeriesAddress, Site() + "/serie_" + seriesId + ".shtml");
-    ReadSeries(form_, hosts_, jobs);
+    return ReadSeries(form_, hosts_, jobs);
   }
 
   void SetRange(const std::string& first, const std::string& last) {
@@ -161,6 +161,30 @@ TEST_F(ReadSeriesTest, ASeriesPageWithoutEpisodes) {
   Read(demo::ids::kNoTitle);
   EXPECT_EQ(form_.CourseTitle(), "");
   EXPECT_EQ(form_.LabelText(Label::SeriesStatus).substr(0, G("视频标题：  视频数量：").size()), G("视频标题：  视频数量："));
+}
+
+TEST_F(ReadSeriesTest, APageThatIsNoSeriesPageIsUnreadNotAnEmptySeries) {
+  Read(demo::ids::kExampleB);
+  server_.Site().Log().Clear();
+  form_.messages.clear();
+  const RunOutcome outcome = Read(demo::ids::kPortal);  // a sign-in portal answered with 200
+  EXPECT_EQ(outcome.end, RunEnd::Finished);
+  EXPECT_FALSE(outcome.Succeeded());
+  EXPECT_EQ(outcome.failure, "the series page could not be read: " + std::string(kNoSeriesPage));
+  EXPECT_TRUE(outcome.items.empty());
+  EXPECT_TRUE(form_.Rows(ListControl::Episodes).empty());
+  EXPECT_EQ(form_.LabelText(Label::SeriesStatus), G("目录页面读取失败！"));
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(form_.messages[0].text, G("目录页面读取失败！") + std::string(kNoSeriesPage));
+  EXPECT_EQ(Requests(), std::vector<std::string>{"/serie_400099001.shtml"});  // no counter, no address page
+
+  // A series page with its markers and no episodes, and one with episodes and no course title,
+  // are series.
+  for (const char* id : {demo::ids::kEmpty, demo::ids::kNoTitle}) {
+    const RunOutcome series = Read(id);
+    EXPECT_TRUE(series.failure.empty()) << id << ": " << series.failure;
+    EXPECT_EQ(form_.Rows(ListControl::Episodes).size(), demo::FindSeries(id)->episodes.size()) << id;
+  }
 }
 
 TEST_F(ReadSeriesTest, AddressCheck) {

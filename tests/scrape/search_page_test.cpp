@@ -48,6 +48,18 @@ TEST(SearchPage, OddAndEvenRunsOfChineseBeforeEveryMarkerGiveTheSameRows) {
   }
 }
 
+TEST(SearchPage, APageWithoutAPagerListsItsRowsAndNamesNoPageCount) {
+  const std::string piece = "<li><div class=\"score\">8</div><a title=\"线性代数\" href=\"serie_11.shtml\">x</a>"
+                            "<p>主讲人：<a title=\"王一\" href=\"/teacher_1.shtml\">王一</a></p></li>";
+  const std::string page = "<div class=\"search_top\">共找到1个结果</div><div class=\"comVideoList\"><ul>" + piece +
+                           "</ul></div></body></html>";
+  EXPECT_EQ(RowsOf(page), (std::vector<Row>{{G("线性代数"), G("王一"), "", "11"}}));
+  EXPECT_EQ(PageCountOf(page), 0);
+  // A "pagination" before the list is no pager of it; nor is a page without a list any rows.
+  EXPECT_EQ(RowsOf("<a class=\"pagination\"></a><div class=\"comVideoList\">" + piece), (std::vector<Row>{{G("线性代数"), G("王一"), "", "11"}}));
+  EXPECT_TRUE(RowsOf(piece).empty());
+}
+
 TEST(SearchPage, CourseNameIsTheCourseLinksOwnTitle) {
   const std::string piece = "<div class=\"score\">1</div><a title=\"A\" href=\"/x\">a</a><a title=\"B\" href=\"/y\">b</a>"
                             "<a title=\"C\" href=\"serie_5.shtml\">c</a>主讲人";

@@ -88,14 +88,33 @@ TEST_F(SearchSiteTest, EveryFieldFindsItsSeries) {
   }
 }
 
-TEST_F(SearchSiteTest, NoPageCountMeansNoRows) {
-  for (const char* keyword : {"量子", "没有这个词"}) {  // one page without a last-page link; nothing found
+TEST_F(SearchSiteTest, ResultsThatFitOnOnePageAreListed) {
+  struct Case {
+    const char* keyword;
+    Radio field;
+    demo::SearchField siteField;
+    size_t requests;
+  };
+  const Case cases[] = {
+      {"量子", Radio::Title, demo::SearchField::Title, 2},    // a pager without a last-page link
+      {"危险", Radio::AllFields, demo::SearchField::All, 2},  // one result, no pager at all
+      {"没有这个词", Radio::Title, demo::SearchField::Title, 1},  // the "nothing found" page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
     server_.Site().Log().Clear();
-    Search(keyword, Radio::Title);
-    EXPECT_TRUE(form_.Rows(ListControl::SearchResults).empty()) << keyword;
-    EXPECT_EQ(Requests().size(), 1u) << keyword;
-    EXPECT_EQ(form_.messages.back().text, G("搜索完成！共搜索到资源0个资源！"));
+    form_.messages.clear();
+    Search(c.keyword, c.field);
+    const auto ids = ExpectedIds(c.keyword, c.siteField);
+    EXPECT_EQ(Column(kSeriesIdColumn), ids);
+    EXPECT_EQ(Requests().size(), c.requests);  // the first page at most twice, as with more pages
+    const std::string count = std::to_string(ids.size());
+    ASSERT_EQ(form_.messages.size(), 1u);
+    EXPECT_EQ(form_.messages[0].text, G("搜索完成！共搜索到资源" + count + "个资源！"));
+    EXPECT_EQ(form_.LabelText(Label::ResultCount), G("共搜索到资源" + count + "个资源！"));
   }
+  EXPECT_EQ(ExpectedIds("危险", demo::SearchField::All).size(), 1u);
+  EXPECT_GT(ExpectedIds("量子", demo::SearchField::Title).size(), 1u);
 }
 
 TEST_F(SearchSiteTest, NoFieldSelectedSearchesNothing) {

@@ -30,6 +30,23 @@ TEST(CourseTitleOf, Table) {
   EXPECT_EQ(CourseTitleOf("no title at all"), "");
 }
 
+TEST(IsSeriesPage, TheCourseTitleOrTheEpisodeBlockMakesASeriesPage) {
+  const std::string block = "<div class=\"smode clearfix\"></ul><div class=\"dmode clearfix\">";
+  const std::pair<std::string, bool> cases[] = {
+      {"<title>数学-超星学术视频-在线学习网</title><div class=\"empty\">本系列暂无视频。</div>", true},
+      {"<title>-超星学术视频</title>", true},  // markers with an empty course title between them
+      {"<title>%E6%95%B0-%E8%B6%85%E6%98%9F%E5%AD%A6%E6%9C%AF%E8%A7%86%E9%A2%91</title>", true},
+      {"<title>数学_课程主页</title>" + block, true},  // an episode block without a course title
+      {"选集：" + block, true},
+      {"<title>统一身份认证-在线学习网</title><form class=\"login\">请先登录</form>", false},
+      {"<title>404</title><p>页面不存在。</p>", false},
+      {"-超星学术视频 outside the title " + block.substr(0, 28), false},  // a block that never closes
+      {"<div class=\"dmode clearfix\"><div class=\"smode clearfix\">", false},  // markers out of order
+      {"", false},
+  };
+  for (const auto& [page, series] : cases) EXPECT_EQ(IsSeriesPage(page), series) << page;
+}
+
 TEST(EpisodeLinksOf, CutsTheBlockAndMatchesLinkMarkersInAnyCase) {
   const std::string block = "<div class=\"smode clearfix\"><li><a title=\"a\" href=\"/play_1_1.shtml\" target=x>"
                             "<LI><A title=\"b\" href=\"/play_1_2.shtml\" TARGET=y><div class=\"dmode clearfix\">";

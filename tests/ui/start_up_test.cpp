@@ -199,6 +199,36 @@ class StartUpTest : public QObject {
                                                  QString::fromStdString(server_->HostPort())));
   }
 
+  void downloadOpensOnlyWebPages_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << QStringLiteral("https://example.org/lecdl-191.html") << true;
+    QTest::newRow("file") << QStringLiteral("file:///C:/Windows/System32/calc.exe") << false;
+    QTest::newRow("UNC path") << QStringLiteral("\\\\server\\share\\setup.exe") << false;
+    QTest::newRow("local path") << QStringLiteral("/usr/bin/xterm") << false;
+    QTest::newRow("no scheme") << QStringLiteral("example.org/lecdl-191.html") << false;
+  }
+
+  void downloadOpensOnlyWebPages() {
+    // The update source is plain HTTP: a page of another scheme would have the desktop run a file.
+    QFETCH(QString, page);
+    QFETCH(bool, opened);
+    Serve("191", false, page.toStdString());
+    WhenNoticeReady([](QWidget* notice) { Find<QPushButton>(notice, "立即下载最新版")->click(); });
+    QVERIFY(Start());
+    QVERIFY(noticeHandled_);
+    if (opened) {
+      QCOMPARE(desktop_->opened.size(), size_t{1});
+      QCOMPARE(desktop_->opened[0].toString(), page);
+      QVERIFY(desktop_->messages.empty());
+      return;
+    }
+    QVERIFY(desktop_->opened.empty());
+    QCOMPARE(desktop_->messages.size(), size_t{1});
+    QCOMPARE(desktop_->messages[0].text, U("新版本的下载页地址不是网页，没有打开：") + page);
+    QCOMPARE(desktop_->messages[0].caption, U("提示"));
+  }
+
   void noticeKeys_data() {
     QTest::addColumn<bool>("mandatory");
     QTest::addColumn<int>("key");
@@ -256,9 +286,10 @@ class StartUpTest : public QObject {
   }
 
  private:
-  void Serve(const char* version, bool mandatory) {
+  void Serve(const char* version, bool mandatory, std::string page = {}) {
     demo::SiteOptions site;
     site.port = 0;
+    site.update_page = std::move(page);
     site.announce_version = version;
     site.update_mandatory = mandatory;
     server_ = std::make_unique<demo::SiteServer>(site);

@@ -97,6 +97,9 @@ inline constexpr const char* kSameTitleB = "400300016";
 // Fixtures, after the generated catalogue.
 inline constexpr const char* kEqualTitles = "400090123";  // episodes 12 and 13 share a title
 inline constexpr const char* kWebPage = "400091234";      // episode 2's video is a web page
+// Not a series: its series address answers a sign-in portal page (200, text/html) that has
+// neither a course title nor an episode block, as a site behind a login or in maintenance does.
+inline constexpr const char* kPortal = "400099001";
 }  // namespace ids
 
 }  // namespace demo

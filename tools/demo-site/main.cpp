@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lecdl-demo-site [--port N] [--latency-ms N] [--announce-version N] [--mandatory]\n"
-    "                       [--fault FAULT@PLAYID]...\n"
+    "                       [--update-page ADDRESS] [--fault FAULT@PLAYID]...\n"
     "  --port N        port on 127.0.0.1 (default 8765; 0 picks a free port)\n"
     "  --latency-ms N  delay every answer by N milliseconds (default 0)\n"
     "  --fault KIND[:ARG][,times=N]@PLAYID\n"
@@ -37,6 +37,9 @@ constexpr const char* kUsage =
     "  --announce-version N\n"
     "                  newest version of the update source (default 190, the program's own)\n"
     "  --mandatory     the announced update may not be skipped\n"
+    "  --update-page ADDRESS\n"
+    "                  the download page the update source names, as given (any scheme, or\n"
+    "                  none); default: the site's own page of the announced version\n"
     "  --help          show this text\n";
 
 std::optional<int> ParseInt(std::string_view s, int max) {
@@ -78,6 +81,14 @@ std::optional<int> ParseArgs(int argc, char** argv, demo::SiteOptions& options) 
     }
     if (arg == "--mandatory") {
       options.update_mandatory = true;
+      continue;
+    }
+    if (arg == "--update-page" || arg.substr(0, 14) == "--update-page=") {
+      if (arg == "--update-page" && i + 1 >= argc) {
+        std::cerr << "--update-page needs a value\n";
+        return 2;
+      }
+      options.update_page = std::string(arg == "--update-page" ? std::string_view(argv[++i]) : arg.substr(14));
       continue;
     }
     if (arg == "--announce-version" || arg.substr(0, 19) == "--announce-version=") {

@@ -154,4 +154,12 @@ std::string NotFoundPage() {
          "<body><p>页面不存在。</p></body></html>\n";
 }
 
+std::string PortalPage(std::string_view base) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>统一身份认证-在线学习网</title></head>\n"
+         "<body>\n<div class=\"header\"><a href=\"" + std::string(base) + "/\">首页</a></div>\n"
+         "<form class=\"login\" action=\"/login\" method=\"post\"><p>请先登录后再访问本课程。</p>\n"
+         "<input type=\"text\" name=\"user\"><input type=\"password\" name=\"pass\">"
+         "<input type=\"submit\" value=\"登录\"></form>\n</body></html>\n";
+}
+
 }  // namespace demo

@@ -30,4 +30,7 @@ std::string WebVideoPage(const EpisodeRef& e);
 
 std::string NotFoundPage();
 
+// A sign-in portal, answered with status 200 in place of a series page (ids::kPortal).
+std::string PortalPage(std::string_view base);
+
 }  // namespace demo

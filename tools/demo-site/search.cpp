@@ -158,7 +158,8 @@ std::string SearchPage(std::string_view keyword, SearchField field, int page) {
     AppendResult(out, *found[i]);
   }
   out += "</ul>\n</div>\n";
-  AppendPagination(out, keyword, field, page, pages);
+  // As the site answers a search with a single result ("共找到1个结果"): no pager at all.
+  if (found.size() > 1) AppendPagination(out, keyword, field, page, pages);
   out += "</body></html>\n";
   return out;
 }

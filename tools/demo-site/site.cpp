@@ -143,6 +143,7 @@ int DemoSite::VideoRequests(std::string_view play_id) const {
 }
 
 void DemoSite::ServeSeries(std::string_view id, httplib::Response& res) {
+  if (id == ids::kPortal) return res.set_content(PortalPage(BaseAddress()), kHtml);
   const Series* s = FindSeries(id);
   if (s == nullptr) return ServeNotFound(res);
   res.set_content(SeriesPage(*s, BaseAddress()), kHtml);
@@ -221,7 +222,8 @@ void DemoSite::ServeUpdate(httplib::Response& res) {
   const std::string& version = options_.announce_version;
   std::string text = "version=" + version + "\r\n" +
                      "mandatory=" + (options_.update_mandatory ? "1" : "0") + "\r\n" +
-                     "page=" + BaseAddress() + "/update/lecdl-" + version + ".html\r\n" +
+                     "page=" + (options_.update_page.empty() ? BaseAddress() + "/update/lecdl-" + version + ".html"
+                                                             : options_.update_page) + "\r\n" +
                      "\r\n" +
                      "<p>版本 " + version + " 的更新内容：</p>" +
                      "<p>\t下载更稳定，&nbsp;断点续传更可靠。</p>" +

@@ -32,6 +32,8 @@ struct SiteOptions {
   // own, so no update) and whether that update may not be skipped.
   std::string announce_version = "190";
   bool update_mandatory = false;
+  // The "page=" line of the update source as given; "" names the site's own download page.
+  std::string update_page;
   std::vector<FaultRule> faults;     // added in order, as AddFault would
 };
 
