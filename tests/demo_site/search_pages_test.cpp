@@ -95,7 +95,9 @@ TEST_F(SearchPagesTest, EveryTypeSpansSeveralPagesAndFindsItsField) {
     ASSERT_FALSE(c.min_pages > 0 && expected.empty());
     if (c.min_pages == 0) {
       EXPECT_EQ(pages, 0);
-      if (!expected.empty()) EXPECT_EQ(first.find("pagination") == std::string::npos, expected.size() == 1);
+      if (!expected.empty()) {
+        EXPECT_EQ(first.find("pagination") == std::string::npos, expected.size() == 1);
+      }
       EXPECT_LE(expected.size(), 10u);
       EXPECT_EQ(RowsOf(first, badged), expected);
       continue;

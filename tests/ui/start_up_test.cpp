@@ -215,7 +215,7 @@ class StartUpTest : public QObject {
     QFETCH(bool, opened);
     Serve("191", false, page.toStdString());
     WhenNoticeReady([](QWidget* notice) { Find<QPushButton>(notice, "立即下载最新版")->click(); });
-    QVERIFY(Start());
+    QVERIFY(!Start());  // the download ends the start, whether the page opened or not
     QVERIFY(noticeHandled_);
     if (opened) {
       QCOMPARE(desktop_->opened.size(), size_t{1});
