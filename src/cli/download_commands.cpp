@@ -44,29 +44,48 @@ RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, con
   return ReadSeries(form, context.hosts);
 }
 
-// The save folder as a text of the form: -o as given, else the saved one. The folder is made
-// when missing (as `wget -P` does) and must take files; otherwise the cause is on `err` and the
-// command ends before anything is read.
-std::optional<std::string> SaveFolder(const CommandContext& context, const std::string& option,
-                                      const std::string& savedGbk) {
+// The save folder as a text of the form: -o as given, else the saved one, checked before anything
+// is read: it is a folder, or can be made as one (as `wget -P` does) where files can be written.
+// It is not made yet (MakeSaveFolder does that), so a command refused after the check leaves
+// nothing behind. Otherwise the cause is on `err`.
+std::optional<std::string> CheckedSaveFolder(const CommandContext& context, const std::string& option,
+                                             const std::string& savedGbk) {
   const std::string text = option.empty() ? savedGbk : PathText(option);
   if (text.empty()) {
     context.err << CoreText("请先选择你要保存的目录") << " (-o DIR)\n";
     return std::nullopt;
   }
   const std::filesystem::path folder = TextPath(text);
+  // The folder itself, or the nearest folder above it that exists, which is where it would be made.
+  std::filesystem::path existing = folder;
+  std::error_code error;
+  while (!std::filesystem::exists(std::filesystem::status(existing, error)) && existing.has_relative_path()) {
+    existing = existing.parent_path();
+    if (existing.empty()) existing = ".";
+  }
+  if (!std::filesystem::is_directory(existing, error)) {
+    const std::string cause = existing == folder ? Tr("it is not a folder") : CauseText("Not a directory");
+    context.err << TrFill("cannot make the folder %s: %s", {PathUtf8(folder), cause}) << '\n';
+    return std::nullopt;
+  }
+  if (const std::string problem = FolderWriteProblem(existing); !problem.empty()) {
+    context.err << TrFill("cannot write into %s: %s", {PathUtf8(existing), CauseText(problem)}) << '\n';
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Makes the checked save folder when missing; false, with the cause on `err`, when it cannot be.
+bool MakeSaveFolder(const CommandContext& context, const std::string& text) {
+  const std::filesystem::path folder = TextPath(text);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder)) {
     const std::string cause = error ? CauseText(error.message()) : Tr("it is not a folder");
     context.err << TrFill("cannot make the folder %s: %s", {PathUtf8(folder), cause}) << '\n';
-    return std::nullopt;
+    return false;
   }
-  if (const std::string problem = FolderWriteProblem(folder); !problem.empty()) {
-    context.err << TrFill("cannot write into %s: %s", {PathUtf8(folder), CauseText(problem)}) << '\n';
-    return std::nullopt;
-  }
-  return text;
+  return true;
 }
 
 DownloadSettings SettingsFor(const CommandContext& context) {
@@ -107,7 +126,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
     context.err << CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) << '\n';
     return kExitBadInput;
   }
-  const auto saveDirectory = SaveFolder(context, directory, context.episodeDirectory);
+  const auto saveDirectory = CheckedSaveFolder(context, directory, context.episodeDirectory);
   if (!saveDirectory) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
@@ -125,6 +144,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
     }
     form.CheckRow(ListControl::Episodes, static_cast<int>(row - read.items.begin()), true);
   }
+  if (!MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
   form.PlanRows(only.empty() ? form.RowCount(ListControl::Episodes) : static_cast<int>(only.size()));
   DownloadEngine engine;
@@ -149,8 +169,8 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     }
     ids.push_back(*id);
   }
-  const auto saveDirectory = SaveFolder(context, directory, context.seriesDirectory);
-  if (!saveDirectory) return kExitBadInput;
+  const auto saveDirectory = CheckedSaveFolder(context, directory, context.seriesDirectory);
+  if (!saveDirectory || !MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   form.SetText(TextBox::SeriesDirectory, *saveDirectory);
   for (const std::string& id : ids) {

@@ -221,6 +221,13 @@ download --only 0|download 400050557 --only 0 -o $work/x/y/z
 download --only 2,0|download 400050557 --only 2,0 -o $work/x/y/z
 download of a foreign address|download http://elsewhere/serie_1.shtml -o $work/x/y/z
 EOF
+# A position the series does not have is known only once the series is read; the folder is made
+# after that check, so it is not left behind either.
+rm -rf "$work/x"
+run download 400004700 --only 2,99 -o "$work/x/y/z"
+check "--only beyond the series: exit 2" test "$status" -eq 2
+check "--only beyond the series: named" said "no episode at position 99"
+check "--only beyond the series: no folder made" test ! -e "$work/x"
 for command in "download 400004700" "batch 400004700" "get http://$host/v/400004700_1.flv"; do
   read -ra argv <<<"$command"
   run "${argv[@]}" -o "" -v
