@@ -145,6 +145,7 @@ bool FolderExists(std::string_view gbkPath) {
 }
 
 std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle, std::string_view seriesId) {
+  if (courseTitle.empty() && seriesId.empty()) return std::string(saveDirectory);  // no series read yet
   return std::string(saveDirectory) + "/" + SafeName(courseTitle.empty() ? seriesId : courseTitle);
 }
 

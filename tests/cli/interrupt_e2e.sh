@@ -63,11 +63,11 @@ silent_video=$(ini "$site" "$silent" "$site")
 silent_counter=$(ini "$site" "$site" "$silent")
 healthy=$(ini "$site" "$site" "$site")
 
-# A course folder that another program keeps locked (flock on the folder, as lecdl takes it): the
-# download waits for it, and a signal ends that wait as any other.
+# A course folder that another program keeps locked (flock on the folder, as lecdl takes it; here
+# this script, until it exits): the download waits for it, and a signal ends that wait as any other.
 mkdir -p "$work/locked/中国古代史专题"
-flock "$work/locked/中国古代史专题" sleep 600 &
-servers+=("$!")
+exec 9<"$work/locked/中国古代史专题"
+flock -x 9
 
 # Each: what hangs, the signals, and the command. The bound is 1 s; 3 s leaves room for a
 # loaded machine.
