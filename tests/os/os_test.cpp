@@ -194,6 +194,8 @@ TEST(PlainFiles, LinksPipesAndFoldersAreNeitherWrittenNorRead) {
     if (lock.OpenFile(at, created, error)) {
       EXPECT_FALSE(lock.IsAt(dir / "victim"));
     }
+    WriteFileAttribute(at, "user.lecdl.test", "mark");  // an origin mark
+    EXPECT_EQ(ReadFileAttribute(dir / "victim", "user.lecdl.test"), "");
     EXPECT_EQ(ReadAll(dir / "victim"), "the user's");
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
   }
