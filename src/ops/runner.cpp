@@ -66,7 +66,8 @@ class RowRun {
     ItemOutcome& item = outcome_.Add(row + 1, form_.Cell(ListControl::Episodes, row, kEpisodeTitle), ItemState::Done);
     const std::optional<std::filesystem::path> folder = Folder();
     // No folder when its lock was still being waited for at a cancel: the run ends there.
-    EpisodeSaved saved{IsCancelled(&form_.RunCancel()) ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}};
+    const bool cancelled = IsCancelled(&form_.RunCancel());
+    EpisodeSaved saved{cancelled ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}};
     if (folder) {
       const EpisodeSource source{seriesId_, form_.Cell(ListControl::Episodes, row, kEpisodeAddress),
                                  names_[static_cast<size_t>(row)]};

@@ -26,8 +26,7 @@ bool FolderExists(std::string_view gbkPath);
 
 // The folder a course's files go to by its title: the save directory and the course title made
 // safe (the series id when the title is empty; the save directory itself before any series was
-// read). GBK. The folder a run uses may carry a number
-// after the title (see ClaimCourseFolder).
+// read). GBK. The folder a run uses may carry a number after the title (see ClaimCourseFolder).
 std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle, std::string_view seriesId);
 
 }  // namespace lecdl

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "os/file_io.h"
 #include "os/path_text.h"
 #include "engine/control_file.h"
 #include "ops/folder_record.h"
@@ -24,17 +25,13 @@ std::int64_t FileSize(const std::filesystem::path& path) {
   return error ? -1 : static_cast<std::int64_t>(size);
 }
 
-bool Exists(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-}
+bool Exists(const std::filesystem::path& path) { return WhatIsAt(path) != NameHolds::Nothing; }
 
 // Something at the name that is no plain file: a link (never followed), folder, pipe or device.
 // One that cannot be looked at counts as such.
 bool IsNoPlainFile(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
-  return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular;
+  const NameHolds holds = WhatIsAt(path);
+  return holds != NameHolds::Nothing && holds != NameHolds::PlainFile;
 }
 
 // A file an earlier version saved from this address: its origin mark, or its control file.
@@ -89,7 +86,8 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
     if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
     EpisodeFile file{path, false, {}};
     if (n > 1 || !displaced.empty()) {
-      file.note = (displaced.empty() ? base + kind.extension : displaced) + " is not " + kind.owner + "; saving as " + name;
+      const std::string taken = displaced.empty() ? base + kind.extension : displaced;
+      file.note = taken + " is not " + kind.owner + "; saving as " + name;
     }
     return file;
   }
@@ -115,9 +113,8 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
       error = "cannot make the folder " + PathUtf8(folder) + ": " + made.message();
       return std::nullopt;
     }
-    std::error_code ignored;
     // A link is not followed, even to a folder: the same rule as for a link at a file's name.
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ignored))) {
+    if (WhatIsAt(folder) != NameHolds::PlainFolder) {
       if (n == 1) firstTaken = PathUtf8(folder) + " is no folder of ours (a link or a file)";
       continue;
     }

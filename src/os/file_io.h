@@ -18,6 +18,15 @@ struct WriteResult {
 // ours is wanted.
 inline constexpr const char* kNotPlainFile = "not a plain file (a link, folder, pipe or device)";
 
+// What stands at a name, the name itself looked at (a link is not followed).
+enum class NameHolds {
+  Nothing,
+  PlainFile,
+  PlainFolder,
+  Other,  // a link, junction, pipe or device; or what cannot be looked at
+};
+NameHolds WhatIsAt(const std::filesystem::path& path);
+
 // What reading a file found.
 struct ReadResult {
   enum class End { Read, Missing, NotPlain, Failed };

@@ -20,10 +20,21 @@ WriteResult Failed(const std::filesystem::path& path, int error) {
 
 }  // namespace
 
+NameHolds WhatIsAt(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? NameHolds::Nothing : NameHolds::Other;
+  }
+  if (S_ISREG(info.st_mode)) return NameHolds::PlainFile;
+  return S_ISDIR(info.st_mode) ? NameHolds::PlainFolder : NameHolds::Other;
+}
+
 ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit) {
   // Looked at before opening, as opening a device can itself do something.
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {errno == ENOENT ? ReadResult::End::Missing : ReadResult::End::Failed, {}};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return {errno == ENOENT ? ReadResult::End::Missing : ReadResult::End::Failed, {}};
+  }
   if (!S_ISREG(info.st_mode)) return {ReadResult::End::NotPlain, {}};
   // And again on what was opened, in case the name was changed in between.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -29,11 +29,13 @@ bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
   // Non-blocking only while opening: a pipe put at the name must not hang the task.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) {
-    error = "cannot open " + path.string() + ": " + (errno == ELOOP || errno == EISDIR ? kNotPlainFile : std::strerror(errno));
+    const bool notPlain = errno == ELOOP || errno == EISDIR;
+    error = "cannot open " + path.string() + ": " + (notPlain ? kNotPlainFile : std::strerror(errno));
     return false;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!plain || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     error = "cannot open " + path.string() + ": " + kNotPlainFile;
     return false;

@@ -170,13 +170,18 @@ TEST(PlainFiles, LinksPipesAndFoldersAreNeitherWrittenNorRead) {
   struct Case {
     const char* what;
     void (*make)(const std::filesystem::path& at);
+    NameHolds holds;
   };
   const Case cases[] = {
-      {"a link to a file", [](const std::filesystem::path& at) { std::filesystem::create_symlink("victim", at); }},
-      {"a dangling link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("nowhere", at); }},
-      {"a link to a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory_symlink(".", at); }},
-      {"a pipe", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
-      {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+      {"a link to a file", [](const std::filesystem::path& at) { std::filesystem::create_symlink("victim", at); },
+       NameHolds::Other},
+      {"a dangling link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("nowhere", at); },
+       NameHolds::Other},
+      {"a link to a folder",
+       [](const std::filesystem::path& at) { std::filesystem::create_directory_symlink(".", at); }, NameHolds::Other},
+      {"a pipe", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, NameHolds::Other},
+      {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+       NameHolds::PlainFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,6 +189,7 @@ TEST(PlainFiles, LinksPipesAndFoldersAreNeitherWrittenNorRead) {
     test::WriteAll(dir / "victim", "the user's");
     const std::filesystem::path at = dir / "name";
     c.make(at);
+    EXPECT_EQ(WhatIsAt(at), c.holds);
     RandomFile file;
     std::string error;
     EXPECT_FALSE(file.Open(at, error));
@@ -209,6 +215,8 @@ TEST(PlainFiles, ReadPlainFileReadsWhatIsThereWithinItsBound) {
   EXPECT_EQ(ReadPlainFile(dir / "plain", 10).bytes, "0123456789");
   EXPECT_EQ(ReadPlainFile(dir / "plain", 9).end, ReadResult::End::Failed);
   EXPECT_EQ(ReadPlainFile(dir / "missing", 9).end, ReadResult::End::Missing);
+  EXPECT_EQ(WhatIsAt(dir / "plain"), NameHolds::PlainFile);
+  EXPECT_EQ(WhatIsAt(dir / "missing"), NameHolds::Nothing);
 }
 
 }  // namespace
