@@ -111,16 +111,23 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   if (!IsSeriesPage(page.text)) return failed("the series page could not be read: " + std::string(kNoSeriesPage));
   form.SetCourseTitle(CourseTitleOf(page.text));
   std::string error;
-  const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle(), form.SeriesId(), error);
+  const CancelToken* cancel = &form.RunCancel();
+  const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle(), form.SeriesId(), error, cancel);
+  if (IsCancelled(cancel)) return false;
   if (!choice) return failed(error);
   if (!choice->note.empty()) series.notes.push_back(choice->note);
-  const std::string folderText = PathText(PathUtf8(choice->folder));
   // A row that names no course (one not found by a search) takes the course title of the page.
   const std::string courseName = form.Cell(ListControl::SearchResults, row, kCourseName);
   const std::string details =
       SeriesDetailsText(page.text, form.SeriesId(), courseName.empty() ? form.CourseTitle() : courseName, hosts.site);
-  if (!WriteWholeFile(TextPath(folderText + "/" + Utf8ToGbk("简介.txt")), details).Ok()) {
-    series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed, "cannot write the details file into " + PathUtf8(choice->folder));
+  // Claimed as an episode's file is: a details file the record does not give to this series is
+  // the user's, and stays.
+  const auto detailsFile = ClaimDetailsFile(choice->folder, form.SeriesId(), error, cancel);
+  if (IsCancelled(cancel)) return false;
+  if (detailsFile && !detailsFile->note.empty()) series.notes.push_back(detailsFile->note);
+  if (!detailsFile || !WriteWholeFile(detailsFile->path, details).Ok()) {
+    series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed,
+               detailsFile ? "cannot write the details file into " + PathUtf8(choice->folder) : error);
   }
   if (page.end == FetchEnd::CutShort) series.failure = "the series page came only in part: " + page.cause;
   if (!form.Wait(0)) return false;

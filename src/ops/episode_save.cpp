@@ -37,17 +37,19 @@ EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadS
                          const std::function<void(const std::string&)>& onProgress) {
   if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, "no video address on the episode page", {}};
   std::string error;
-  const auto file = ClaimEpisodeFile(folder, source.seriesId, source.url, source.gbkBaseName, error);
-  if (!file) return {EpisodeResult::Failed, error, {}};
+  const CancelToken* cancel = &form.RunCancel();
+  const auto ended = [&](std::string note) {
+    return EpisodeSaved{IsCancelled(cancel) ? EpisodeResult::Cancelled : EpisodeResult::Failed, error, std::move(note)};
+  };
+  const auto file = ClaimEpisodeFile(folder, source.seriesId, source.url, source.gbkBaseName, error, cancel);
+  if (!file) return ended({});
   if (file->complete) return {EpisodeResult::AlreadyComplete, {}, file->note};
 
   // Another process saving the same episode holds the lock until its task ends; then the record
   // tells whether anything is left to do.
   FileLock lock;
-  if (!lock.Acquire(file->path, &form.RunCancel(), error)) {
-    return {IsCancelled(&form.RunCancel()) ? EpisodeResult::Cancelled : EpisodeResult::Failed, error, file->note};
-  }
-  if (IsRecordedComplete(file->path, source.seriesId, source.url)) {
+  if (!lock.Acquire(file->path, cancel, error)) return ended(file->note);
+  if (IsRecordedComplete(file->path, source.seriesId, source.url, cancel)) {
     return {EpisodeResult::AlreadyComplete, {}, file->note};
   }
   TaskParam param = settings.task;
@@ -55,8 +57,8 @@ EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadS
   param.target = file->path;
   const EpisodeEnd end = RunEpisodeTask(form, engine, settings, param, onProgress);
   if (end.result == EpisodeResult::Complete || end.result == EpisodeResult::AlreadyComplete) {
-    if (!RecordComplete(file->path, source.seriesId, source.url, FileSize(file->path), error)) {
-      return {EpisodeResult::Failed, error, file->note};
+    if (!RecordComplete(file->path, source.seriesId, source.url, FileSize(file->path), error, cancel)) {
+      return ended(file->note);
     }
     return {end.result, {}, file->note};
   }

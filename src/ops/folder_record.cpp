@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "os/file_io.h"
 #include "os/path_text.h"
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace lecdl {
@@ -15,6 +15,9 @@ namespace lecdl {
 namespace {
 
 constexpr std::string_view kMagic = "lecdl-index 1";
+
+// Far beyond any real folder's record; a longer one is not ours.
+constexpr size_t kLongestRecord = 64 << 20;
 
 // Fields are tab-separated; a tab, line end or backslash inside one is escaped.
 std::string Escaped(std::string_view text) {
@@ -57,9 +60,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }  // namespace
 
 RecordedFile* FolderRecord::FileNamed(const std::string& name) {
-  const std::string wanted = LowerAscii(name);
+  const std::u16string wanted = FoldedCase(name);
   for (RecordedFile& file : files) {
-    if (LowerAscii(file.name) == wanted) return &file;
+    if (FoldedCase(file.name) == wanted) return &file;
   }
   return nullptr;
 }
@@ -72,12 +75,12 @@ RecordedFile* FolderRecord::FileOf(const std::string& seriesId, const std::strin
 }
 
 std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder) {
-  const std::filesystem::path path = folder / kFolderRecordName;
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return FolderRecord{};
-  std::ifstream in(path, std::ios::binary);
+  const ReadResult read = ReadPlainFile(folder / kFolderRecordName, kLongestRecord);
+  if (read.end == ReadResult::End::Missing) return FolderRecord{};
+  if (read.end != ReadResult::End::Read) return std::nullopt;
+  std::istringstream in(read.bytes);
   std::string line;
-  if (!in || !std::getline(in, line) || line != kMagic) return std::nullopt;
+  if (!std::getline(in, line) || line != kMagic) return std::nullopt;
   FolderRecord record;
   while (std::getline(in, line)) {
     const std::vector<std::string_view> fields = Fields(line);
@@ -93,7 +96,9 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       // A name that is not plain was not written by us and must not lead a download elsewhere.
       if (!IsPlainFileName(file.name)) return std::nullopt;
       record.files.push_back(std::move(file));
-    }  // lines of a later version are passed over
+    } else {
+      record.laterLines.push_back(line);  // a later version's: not understood, but kept
+    }
   }
   return record;
 }
@@ -105,12 +110,30 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
     text << "file\t" << file.size << "\t" << Escaped(file.series) << "\t" << Escaped(file.url) << "\t"
          << Escaped(file.name) << "\n";
   }
+  for (const std::string& line : record.laterLines) text << line << "\n";
   const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str());
   if (!written) error = "cannot write the folder record " + written.cause;
   return written.Ok();
 }
 
-FolderLock::FolderLock(const std::filesystem::path& folder) {
+void RemoveLeftRecordTemporaries(const std::filesystem::path& folder) {
+  // The names UniqueTemporaryBeside gives the record.
+  const std::string prefix = std::string(kFolderRecordName) + ".";
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = PathUtf8(it->path().filename());
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0) {
+      continue;
+    }
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular) {
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
+}
+
+FolderLock::FolderLock(const std::filesystem::path& folder, const CancelToken* cancel) {
   if (!lock_.OpenFolder(folder)) return;
   // Others hold the lock only to rewrite the record; one that holds it longer is stuck (stopped
   // with Ctrl-Z, say), and waiting on it for ever would hang this run too.
@@ -118,17 +141,19 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
   for (;;) {
     const ProcessLock::Try tried = lock_.TryLock();
     if (tried != ProcessLock::Try::Busy) return;  // taken, or no locks here: one process at a time works
+    if (IsCancelled(cancel)) {
+      held_ = false;
+      cause_ = "cancelled";
+      return;
+    }
     if (std::chrono::steady_clock::now() >= giveUp) {
       held_ = false;
+      cause_ = "another program has held the folder " + PathUtf8(folder) + " locked for " +
+               std::to_string(kFolderLockWait.count()) + " s; nothing is written";
       return;
     }
     std::this_thread::sleep_for(CancelToken::kPollInterval);
   }
-}
-
-std::string FolderLockedCause(const std::filesystem::path& folder) {
-  return "another program has held the folder " + PathUtf8(folder) + " locked for " +
-         std::to_string(kFolderLockWait.count()) + " s; nothing is written";
 }
 
 FolderLock::~FolderLock() = default;

@@ -29,6 +29,7 @@ struct RecordedFile {
 struct FolderRecord {
   std::string series;  // the series the folder was made for; "" for the save folder itself
   std::vector<RecordedFile> files;
+  std::vector<std::string> laterLines = {};  // lines of a later version, written back as they were
 
   // The entry of that name (letter case ignored, as some file systems do); null when none.
   RecordedFile* FileNamed(const std::string& name);
@@ -37,11 +38,16 @@ struct FolderRecord {
 };
 
 // The folder's record; an empty one when it has none. nullopt when it has one that cannot be
-// read or is not ours (then nothing in the folder is taken as ours).
+// read or is not ours (then nothing in the folder is taken as ours); a record that is a link, a
+// pipe or a device is such a one, and is not opened.
 std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder);
 // Writes the record through a temporary file of its own, flushed and renamed. The cause in
 // `error` on failure.
 bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, std::string& error);
+
+// Removes the temporaries of the record that a writer ended mid-write left beside it. Only while
+// the folder's lock is held: no other writer is then at work.
+void RemoveLeftRecordTemporaries(const std::filesystem::path& folder);
 
 // How long taking a folder's lock may wait for another process before giving up.
 inline constexpr std::chrono::seconds kFolderLockWait{10};
@@ -50,21 +56,23 @@ inline constexpr std::chrono::seconds kFolderLockWait{10};
 // two processes saving into one folder do not lose each other's entries.
 class FolderLock {
  public:
-  explicit FolderLock(const std::filesystem::path& folder);
+  // Waits for the lock until it is taken, kFolderLockWait has passed, or `cancel` is set.
+  explicit FolderLock(const std::filesystem::path& folder, const CancelToken* cancel = nullptr);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  // False when another process kept the lock past kFolderLockWait: the record must not be touched.
+  // False when another process kept the lock past kFolderLockWait, or the wait was cancelled:
+  // the record must not be touched.
   bool Held() const { return held_; }
+  // The cause when not held: "cancelled", or which folder stayed locked.
+  std::string Cause() const { return cause_; }
 
  private:
   ProcessLock lock_;
   bool held_ = true;
+  std::string cause_;
 };
-
-// The cause given when a folder's lock could not be taken.
-std::string FolderLockedCause(const std::filesystem::path& folder);
 
 // Holds a lock on one file (os/process_lock.h) for as long as a task works on it; a second process asking
 // for it waits until it is free. Created (empty) when missing.

@@ -65,7 +65,9 @@ class RowRun {
     form_.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk("正在加载"));
     ItemOutcome& item = outcome_.Add(row + 1, form_.Cell(ListControl::Episodes, row, kEpisodeTitle), ItemState::Done);
     const std::optional<std::filesystem::path> folder = Folder();
-    EpisodeSaved saved{EpisodeResult::Failed, folderError_, {}};
+    // No folder when its lock was still being waited for at a cancel: the run ends there.
+    const bool cancelled = IsCancelled(&form_.RunCancel());
+    EpisodeSaved saved{cancelled ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}};
     if (folder) {
       const EpisodeSource source{seriesId_, form_.Cell(ListControl::Episodes, row, kEpisodeAddress),
                                  names_[static_cast<size_t>(row)]};
@@ -90,7 +92,7 @@ class RowRun {
   // The course folder to open at the end: the one used, else the one the title names.
   std::string FolderText() const {
     if (folder_) return PathText(folder_->string());
-    return CourseFolder(saveDirectory_, courseTitle_);
+    return CourseFolder(saveDirectory_, courseTitle_, seriesId_);
   }
 
   RunOutcome& Outcome() { return outcome_; }
@@ -99,7 +101,8 @@ class RowRun {
   // Chosen at the first row that needs it, and kept for the run.
   std::optional<std::filesystem::path> Folder() {
     if (!folder_ && folderError_.empty()) {
-      const auto choice = ClaimCourseFolder(TextPath(saveDirectory_), courseTitle_, seriesId_, folderError_);
+      const auto choice =
+          ClaimCourseFolder(TextPath(saveDirectory_), courseTitle_, seriesId_, folderError_, &form_.RunCancel());
       if (choice) {
         folder_ = choice->folder;
         if (!choice->note.empty()) outcome_.notes.push_back(choice->note);
@@ -142,9 +145,9 @@ bool FolderExists(std::string_view gbkPath) {
   return !gbkPath.empty() && std::filesystem::exists(TextPath(gbkPath), error);
 }
 
-std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle) {
-  if (courseTitle.empty()) return std::string(saveDirectory);
-  return std::string(saveDirectory) + "/" + SafeName(courseTitle);
+std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle, std::string_view seriesId) {
+  if (courseTitle.empty() && seriesId.empty()) return std::string(saveDirectory);  // no series read yet
+  return std::string(saveDirectory) + "/" + SafeName(courseTitle.empty() ? seriesId : courseTitle);
 }
 
 RunOutcome DownloadAll(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings) {

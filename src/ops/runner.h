@@ -25,8 +25,8 @@ RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadS
 bool FolderExists(std::string_view gbkPath);
 
 // The folder a course's files go to by its title: the save directory and the course title made
-// safe (the save directory itself when the title is empty). GBK. The folder a run uses may carry
-// a number after the title (see ClaimCourseFolder).
-std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle);
+// safe (the series id when the title is empty; the save directory itself before any series was
+// read). GBK. The folder a run uses may carry a number after the title (see ClaimCourseFolder).
+std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle, std::string_view seriesId);
 
 }  // namespace lecdl

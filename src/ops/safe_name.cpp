@@ -3,6 +3,8 @@
 #include <set>
 
 #include "os/path_text.h"
+#include "text/encoding.h"
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace lecdl {
@@ -80,15 +82,17 @@ std::string SafeName(std::string_view title) {
 
 std::vector<std::string> DistinctSafeNames(const std::vector<std::string>& titles) {
   std::vector<std::string> names;
-  std::set<std::string> taken;  // lower-cased, as a case-insensitive file system compares
+  // Case folded, as a file system that ignores case compares: beyond ASCII too (Ω and ω, Ａ and ａ).
+  std::set<std::u16string> taken;
+  const auto folded = [](const std::string& name) { return FoldedCase(GbkToUtf8(name)); };
   for (const std::string& title : titles) {
     const std::string base = SafeName(title);
     std::string name = base;
-    for (int n = 2; taken.count(LowerAscii(name)) > 0; ++n) {
+    for (int n = 2; taken.count(folded(name)) > 0; ++n) {
       const std::string suffix = " (" + std::to_string(n) + ")";
       name = CutToLimit(base, kMaxNameBytes - suffix.size()) + suffix;
     }
-    taken.insert(LowerAscii(name));
+    taken.insert(folded(name));
     names.push_back(name);
   }
   return names;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "os/file_io.h"
 #include "os/path_text.h"
 #include "engine/control_file.h"
 #include "ops/folder_record.h"
@@ -24,9 +25,13 @@ std::int64_t FileSize(const std::filesystem::path& path) {
   return error ? -1 : static_cast<std::int64_t>(size);
 }
 
-bool Exists(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+bool Exists(const std::filesystem::path& path) { return WhatIsAt(path) != NameHolds::Nothing; }
+
+// Something at the name that is no plain file: a link (never followed), folder, pipe or device.
+// One that cannot be looked at counts as such.
+bool IsNoPlainFile(const std::filesystem::path& path) {
+  const NameHolds holds = WhatIsAt(path);
+  return holds != NameHolds::Nothing && holds != NameHolds::PlainFile;
 }
 
 // A file an earlier version saved from this address: its origin mark, or its control file.
@@ -36,13 +41,69 @@ bool LeftByUs(const std::filesystem::path& file, const std::string& url) {
   return part && part->url == url;
 }
 
+// The address a series' details file is recorded under, beside its episodes' video addresses.
+std::string DetailsKey(const std::string& seriesId) { return "lecdl:details/" + seriesId; }
+
+// What a file of ours is, for the note on a numbered name.
+struct FileKind {
+  std::string extension;  // with its dot
+  std::string owner;      // "this episode's file", ...
+};
+
+// The file the record gives `key` of the series, else the first free numbered name of `base`
+// (native, UTF-8) with the kind's extension; see ClaimEpisodeFile.
+std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const std::string& seriesId,
+                                     const std::string& key, const std::string& base, const FileKind& kind,
+                                     std::string& error, const CancelToken* cancel) {
+  FolderLock lock(folder, cancel);
+  if (!lock.Held()) {
+    error = lock.Cause();
+    return std::nullopt;
+  }
+  std::optional<FolderRecord> record = ReadFolderRecord(folder);
+  if (!record) {
+    error = "the folder record " + PathUtf8(folder / kFolderRecordName) + " cannot be read; nothing is replaced";
+    return std::nullopt;
+  }
+  std::string displaced;  // the recorded name, when something else stands there now
+  if (const RecordedFile* own = record->FileOf(seriesId, key)) {
+    const std::filesystem::path path = folder / Utf8Path(own->name);
+    if (!IsNoPlainFile(path)) {
+      return EpisodeFile{path, own->size >= 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
+    }
+    // A link put at our file's name (or a folder, pipe, ...) is not written through: it is left
+    // as it is, and the file gets a name of its own again.
+    displaced = own->name;
+    record->files.erase(record->files.begin() + (own - record->files.data()));
+  }
+  for (int n = 1; n <= kMostNumberedNames; ++n) {
+    const std::string name = Numbered(base, n) + kind.extension;
+    const std::filesystem::path path = folder / Utf8Path(name);
+    if (record->FileNamed(name) != nullptr) continue;  // another episode's
+    if (IsNoPlainFile(path) || IsNoPlainFile(PartPathFor(path))) continue;
+    if ((Exists(path) || Exists(PartPathFor(path))) && !LeftByUs(path, key)) continue;
+    record->files.push_back(RecordedFile{name, seriesId, key, -1});
+    if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
+    EpisodeFile file{path, false, {}};
+    if (n > 1 || !displaced.empty()) {
+      const std::string taken = displaced.empty() ? base + kind.extension : displaced;
+      file.note = taken + " is not " + kind.owner + "; saving as " + name;
+    }
+    return file;
+  }
+  error = "no free file name for " + base + kind.extension + " in " + PathUtf8(folder);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                    std::string& error) {
-  if (gbkCourseTitle.empty()) return CourseFolderChoice{saveFolder, {}};
-  const std::string base = PathUtf8(TextPath(SafeName(gbkCourseTitle)));
+                                                    std::string& error, const CancelToken* cancel) {
+  // A series without a title still gets a folder of its own: the save folder holds the user's
+  // files and other series' folders, none of them this series'.
+  const std::string base = PathUtf8(TextPath(SafeName(gbkCourseTitle.empty() ? seriesId : gbkCourseTitle)));
+  std::string firstTaken;  // why the first name was not this series', for the note
   for (int n = 1; n <= kMostNumberedNames; ++n) {
     const std::filesystem::path folder = saveFolder / Utf8Path(Numbered(base, n));
     std::error_code made;
@@ -52,15 +113,26 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
       error = "cannot make the folder " + PathUtf8(folder) + ": " + made.message();
       return std::nullopt;
     }
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ignored))) continue;
-    FolderLock lock(folder);
+    // A link is not followed, even to a folder: the same rule as for a link at a file's name.
+    if (WhatIsAt(folder) != NameHolds::PlainFolder) {
+      if (n == 1) firstTaken = PathUtf8(folder) + " is no folder of ours (a link or a file)";
+      continue;
+    }
+    FolderLock lock(folder, cancel);
     if (!lock.Held()) {
-      error = FolderLockedCause(folder);
+      error = lock.Cause();
       return std::nullopt;
     }
+    RemoveLeftRecordTemporaries(folder);
     std::optional<FolderRecord> record = ReadFolderRecord(folder);
-    if (!record || (!record->series.empty() && record->series != seriesId)) continue;
+    if (!record) {
+      if (n == 1) firstTaken = "the folder record of " + PathUtf8(folder) + " cannot be read";
+      continue;
+    }
+    if (!record->series.empty() && record->series != seriesId) {
+      if (n == 1) firstTaken = "the folder " + PathUtf8(folder) + " holds another series";
+      continue;
+    }
     if (record->series.empty()) {
       // A new folder, or one without our record (made by hand, or by an earlier version): it is
       // this series' from now on; what it holds stays protected file by file.
@@ -68,10 +140,7 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
       if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
     }
     CourseFolderChoice choice{folder, {}};
-    if (n > 1) {
-      choice.note = "the folder " + PathUtf8(saveFolder / Utf8Path(base)) + " holds another series; saving into " +
-                    PathUtf8(folder);
-    }
+    if (n > 1) choice.note = firstTaken + "; saving into " + PathUtf8(folder);
     return choice;
   }
   error = "no free folder name for " + base + " in " + PathUtf8(saveFolder);
@@ -80,40 +149,21 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
 
 std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             const std::string& url, std::string_view gbkBaseName,
-                                            std::string& error) {
-  FolderLock lock(folder);
-  if (!lock.Held()) {
-    error = FolderLockedCause(folder);
-    return std::nullopt;
-  }
-  std::optional<FolderRecord> record = ReadFolderRecord(folder);
-  if (!record) {
-    error = "the folder record " + PathUtf8(folder / kFolderRecordName) + " cannot be read; nothing is replaced";
-    return std::nullopt;
-  }
-  if (const RecordedFile* own = record->FileOf(seriesId, url)) {
-    const std::filesystem::path path = folder / Utf8Path(own->name);
-    return EpisodeFile{path, own->size >= 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
-  }
-  const std::string base = PathUtf8(TextPath(gbkBaseName));
-  for (int n = 1; n <= kMostNumberedNames; ++n) {
-    const std::string name = Numbered(base, n) + ".flv";
-    const std::filesystem::path path = folder / Utf8Path(name);
-    if (record->FileNamed(name) != nullptr) continue;  // another episode's
-    if ((Exists(path) || Exists(PartPathFor(path))) && !LeftByUs(path, url)) continue;
-    record->files.push_back(RecordedFile{name, seriesId, url, -1});
-    if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
-    EpisodeFile file{path, false, {}};
-    if (n > 1) file.note = base + ".flv is not this episode's file; saving as " + name;
-    return file;
-  }
-  error = "no free file name for " + base + ".flv in " + PathUtf8(folder);
-  return std::nullopt;
+                                            std::string& error, const CancelToken* cancel) {
+  return ClaimFile(folder, seriesId, url, PathUtf8(TextPath(gbkBaseName)), {".flv", "this episode's file"}, error,
+                   cancel);
 }
 
-bool IsRecordedComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url) {
+std::optional<EpisodeFile> ClaimDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
+                                            std::string& error, const CancelToken* cancel) {
+  return ClaimFile(folder, seriesId, DetailsKey(seriesId), "简介", {".txt", "this series' details file"}, error,
+                   cancel);
+}
+
+bool IsRecordedComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url,
+                        const CancelToken* cancel) {
   const std::filesystem::path folder = file.parent_path();
-  FolderLock lock(folder);
+  FolderLock lock(folder, cancel);
   if (!lock.Held()) return false;  // not known complete: the engine looks at the file itself
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   const RecordedFile* own = record ? record->FileOf(seriesId, url) : nullptr;
@@ -122,11 +172,11 @@ bool IsRecordedComplete(const std::filesystem::path& file, const std::string& se
 }
 
 bool RecordComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url,
-                    std::int64_t size, std::string& error) {
+                    std::int64_t size, std::string& error, const CancelToken* cancel) {
   const std::filesystem::path folder = file.parent_path();
-  FolderLock lock(folder);
+  FolderLock lock(folder, cancel);
   if (!lock.Held()) {
-    error = FolderLockedCause(folder);
+    error = lock.Cause();
     return false;
   }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);

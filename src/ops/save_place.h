@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/cancel_token.h"
+
 namespace lecdl {
 
 struct CourseFolderChoice {
@@ -17,13 +19,15 @@ struct CourseFolderChoice {
   std::string note;  // UTF-8; set when the folder took a numbered name
 };
 
-// The folder for the series titled `gbkCourseTitle` under `saveFolder`: the safe title, or
-// "title (2)", "title (3)", ... when a folder of that name is recorded for another series or is no
-// folder. Made when missing (the save folder itself must exist). The save folder itself for an
-// empty title. nullopt with the cause in `error` when no folder can be made.
+// The folder for the series titled `gbkCourseTitle` under `saveFolder`: the safe title (the
+// series id for an empty title, never the save folder itself), or "title (2)", "title (3)", ...
+// when a folder of that name is recorded for another series, has a record that cannot be read,
+// or is no folder: a link is not followed, even to a folder, as a link at a file's name is not.
+// Made when missing (the save folder itself must exist). nullopt with the cause in `error` when
+// no folder can be made, or "cancelled" when `cancel` was set while waiting for its lock.
 std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                    std::string& error);
+                                                    std::string& error, const CancelToken* cancel = nullptr);
 
 struct EpisodeFile {
   std::filesystem::path path;
@@ -34,17 +38,24 @@ struct EpisodeFile {
 // The file of the series' episode fetched from `url`: the one the folder's record gives it, else
 // `gbkBaseName` + ".flv", else the first free "name (2).flv", "name (3).flv", ... when a file of
 // that name exists that is not the episode's own (a file of this address that an earlier version
-// left, marked by its origin or its control file, is taken back). Recorded for it at once.
+// left, marked by its origin or its control file, is taken back). A link, folder, pipe or device
+// is never the episode's, not even at the name the record gives it. Recorded for it at once.
 std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             const std::string& url, std::string_view gbkBaseName,
-                                            std::string& error);
+                                            std::string& error, const CancelToken* cancel = nullptr);
+
+// The series' details file "简介.txt" in its course folder, claimed as an episode's file is:
+// one the record does not give to the series is kept, and ours takes "简介 (2).txt", ...
+std::optional<EpisodeFile> ClaimDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
+                                            std::string& error, const CancelToken* cancel = nullptr);
 
 // True when the record holds the file complete at the size it has now and no control file marks
 // it incomplete.
-bool IsRecordedComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url);
+bool IsRecordedComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url,
+                        const CancelToken* cancel = nullptr);
 
 // Records the episode's file as complete at `size`.
 bool RecordComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url,
-                    std::int64_t size, std::string& error);
+                    std::int64_t size, std::string& error, const CancelToken* cancel = nullptr);
 
 }  // namespace lecdl

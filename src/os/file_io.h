@@ -14,6 +14,31 @@ struct WriteResult {
   explicit operator bool() const { return Ok(); }
 };
 
+// The cause given for a name that holds a link, folder, pipe or device where a plain file of
+// ours is wanted.
+inline constexpr const char* kNotPlainFile = "not a plain file (a link, folder, pipe or device)";
+
+// What stands at a name, the name itself looked at (a link is not followed).
+enum class NameHolds {
+  Nothing,
+  PlainFile,
+  PlainFolder,
+  Other,  // a link, junction, pipe or device; or what cannot be looked at
+};
+NameHolds WhatIsAt(const std::filesystem::path& path);
+
+// What reading a file found.
+struct ReadResult {
+  enum class End { Read, Missing, NotPlain, Failed };
+  End end = End::Failed;
+  std::string bytes;
+};
+
+// The whole content of the plain file at `path`, at most `limit` bytes (Failed past that). A link
+// is not followed and a pipe or device is not opened (NotPlain), so a read never blocks and never
+// leads out of the folder.
+ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit);
+
 // Writes `bytes` as the whole content of `path` (created, or replaced when it exists). The bytes
 // go to a temporary of this writer's own beside it first, are flushed to the disk and renamed
 // over the file, so a failed write leaves the old file as it was.

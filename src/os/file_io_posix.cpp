@@ -20,6 +20,43 @@ WriteResult Failed(const std::filesystem::path& path, int error) {
 
 }  // namespace
 
+NameHolds WhatIsAt(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? NameHolds::Nothing : NameHolds::Other;
+  }
+  if (S_ISREG(info.st_mode)) return NameHolds::PlainFile;
+  return S_ISDIR(info.st_mode) ? NameHolds::PlainFolder : NameHolds::Other;
+}
+
+ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit) {
+  // Looked at before opening, as opening a device can itself do something.
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    return {errno == ENOENT ? ReadResult::End::Missing : ReadResult::End::Failed, {}};
+  }
+  if (!S_ISREG(info.st_mode)) return {ReadResult::End::NotPlain, {}};
+  // And again on what was opened, in case the name was changed in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {errno == ELOOP ? ReadResult::End::NotPlain : ReadResult::End::Failed, {}};
+  ReadResult result{ReadResult::End::Read, {}};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) result.end = ReadResult::End::NotPlain;
+  char buffer[65536];
+  while (result.end == ReadResult::End::Read) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || result.bytes.size() + static_cast<size_t>(n) > limit) {
+      result.end = ReadResult::End::Failed;
+    } else {
+      result.bytes.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (result.end != ReadResult::End::Read) result.bytes.clear();
+  return result;
+}
+
 WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path temporary = UniqueTemporaryBeside(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

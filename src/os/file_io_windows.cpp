@@ -37,6 +37,44 @@ bool SetSize(HANDLE file, std::int64_t size) {
 
 }  // namespace
 
+NameHolds WhatIsAt(const std::filesystem::path& path) {
+  // The attributes of the name itself: a link or junction shows as a reparse point.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NameHolds::Nothing : NameHolds::Other;
+  }
+  if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) return NameHolds::Other;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameHolds::PlainFolder : NameHolds::PlainFile;
+}
+
+ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return {missing ? ReadResult::End::Missing : ReadResult::End::Failed, {}};
+  }
+  ReadResult result{ReadResult::End::Read, {}};
+  if (!IsPlainFileHandle(file)) result.end = ReadResult::End::NotPlain;
+  char buffer[65536];
+  while (result.end == ReadResult::End::Read) {
+    DWORD n = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr) || result.bytes.size() + n > limit) {
+      result.end = ReadResult::End::Failed;
+    } else if (n == 0) {
+      break;
+    } else {
+      result.bytes.append(buffer, n);
+    }
+  }
+  CloseHandle(file);
+  if (result.end != ReadResult::End::Read) result.bytes.clear();
+  return result;
+}
+
 WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path temporary = UniqueTemporaryBeside(path);
   const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

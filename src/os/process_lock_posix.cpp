@@ -14,9 +14,10 @@ ProcessLock::~ProcessLock() { Close(); }
 
 bool ProcessLock::OpenFile(const std::filesystem::path& file, bool& created, std::string& cause) {
   Close();
+  // A link at the name is not followed: the file locked is the one written, never one elsewhere.
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   created = fd >= 0;
-  if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     cause = std::strerror(errno);
     return false;

@@ -1,5 +1,7 @@
 #include "os/random_file.h"
 
+#include "os/file_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,9 +26,18 @@ bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
   static std::once_flag once;
   std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
   Close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Non-blocking only while opening: a pipe put at the name must not hang the task.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) {
-    error = "cannot open " + path.string() + ": " + std::strerror(errno);
+    const bool notPlain = errno == ELOOP || errno == EISDIR;
+    error = "cannot open " + path.string() + ": " + (notPlain ? kNotPlainFile : std::strerror(errno));
+    return false;
+  }
+  struct stat info {};
+  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!plain || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    error = "cannot open " + path.string() + ": " + kNotPlainFile;
     return false;
   }
   handle_ = fd;

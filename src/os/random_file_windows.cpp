@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "os/file_io.h"
 #include "os/path_text.h"
 #include "os/windows_file.h"
 
@@ -17,12 +18,18 @@ RandomFile::~RandomFile() { Close(); }
 
 bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
   Close();
-  // Others may read it, and may rename or remove it (IsAt then says so), as on POSIX systems.
+  // Others may read it, and may rename or remove it (IsAt then says so), as on POSIX systems. A
+  // link or junction at the name is opened itself, not followed, and refused.
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = "cannot open " + PathUtf8(path) + ": " + WindowsErrorText(GetLastError());
+    return false;
+  }
+  if (!IsPlainFileHandle(file)) {
+    CloseHandle(file);
+    error = "cannot open " + PathUtf8(path) + ": " + kNotPlainFile;
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);

@@ -32,4 +32,10 @@ bool HandleIsAt(void* handle, const std::filesystem::path& path) {
   return same;
 }
 
+bool IsPlainFileHandle(void* handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
 }  // namespace lecdl

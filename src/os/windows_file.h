@@ -13,4 +13,8 @@ std::string WindowsErrorText(unsigned long error);
 // True when `path` names the file open as `handle` (a HANDLE): the same volume and file index.
 bool HandleIsAt(void* handle, const std::filesystem::path& path);
 
+// True when the handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) is a plain file on a disk: no
+// link, junction or other reparse point, no folder, no device or pipe.
+bool IsPlainFileHandle(void* handle);
+
 }  // namespace lecdl

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Interrupts, end to end: lecdl waiting on hosts that never answer ends within a second of
-# Ctrl-C (SIGINT) or SIGTERM with exit status 130 and its summary; a second Ctrl-C ends it at
-# once; a counter host that never answers adds at most 2 s to a listing.
+# Interrupts, end to end: lecdl waiting on hosts that never answer, or on a course folder another
+# program holds, ends within a second of Ctrl-C (SIGINT) or SIGTERM with exit status 130 and its
+# summary; a second Ctrl-C ends it at once; a counter host that never answers adds at most 2 s
+# to a listing.
 # A host that never answers is lecdl-demo-site delaying every answer by an hour.
 # Usage: interrupt_e2e.sh BIN_DIR
 set -uo pipefail
@@ -62,6 +63,12 @@ silent_video=$(ini "$site" "$silent" "$site")
 silent_counter=$(ini "$site" "$site" "$silent")
 healthy=$(ini "$site" "$site" "$site")
 
+# A course folder that another program keeps locked (flock on the folder, as lecdl takes it; here
+# this script, until it exits): the download waits for it, and a signal ends that wait as any other.
+mkdir -p "$work/locked/中国古代史专题"
+exec 9<"$work/locked/中国古代史专题"
+flock -x 9
+
 # Each: what hangs, the signals, and the command. The bound is 1 s; 3 s leaves room for a
 # loaded machine.
 while IFS='|' read -r name delay signals config args; do
@@ -75,6 +82,8 @@ list, silent site, Ctrl-C|0.5|INT|silent_all|list http://$silent/serie_400050557
 list, silent site, SIGTERM|0.5|TERM|silent_all|list http://$silent/serie_400050557.shtml
 search, silent site, Ctrl-C|0.5|INT|silent_all|search 王
 download, silent video host, Ctrl-C|1|INT|silent_video|download $(series 400004700) --only 1 -o $work/save
+download, course folder locked by another program, Ctrl-C|1|INT|healthy|download $(series 400004700) --only 1 -o $work/locked
+download, course folder locked by another program, SIGTERM|1|TERM|healthy|download $(series 400004700) --only 1 -o $work/locked
 list, waiting for a silent counter at the end, Ctrl-C|0.7|INT|silent_counter|list $(series 400050557)
 list, silent site, Ctrl-C twice|0.5|INT INT|silent_all|list http://$silent/serie_400050557.shtml
 EOF

@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "engine/control_file.h"
 #include "ops/save_place.h"
 #include "os/path_text.h"
@@ -67,6 +71,16 @@ TEST(FolderRecord, FileNamedIgnoresLetterCaseOnly) {
   EXPECT_EQ(record.FileNamed("lecture one.flv "), nullptr);
   EXPECT_EQ(record.FileNamed("lecture_one.flv"), nullptr);
   EXPECT_EQ(record.FileNamed("第2讲.flv"), nullptr);
+  // Beyond ASCII too, as NTFS and APFS fold: Greek, full-width and Cyrillic letters, Roman numerals.
+  record.files = {{"Ω 定律.flv", kSeries, "u1", -1}, {"Ａ组.flv", kSeries, "u2", -1}, {"Я.flv", kSeries, "u3", -1},
+                  {"第Ⅱ讲.flv", kSeries, "u4", -1}};
+  for (const auto& [name, url] : std::vector<std::pair<const char*, const char*>>{
+           {"ω 定律.flv", "u1"}, {"ａ组.flv", "u2"}, {"я.flv", "u3"}, {"第ⅱ讲.flv", "u4"}}) {
+    ASSERT_NE(record.FileNamed(name), nullptr) << name;
+    EXPECT_EQ(record.FileNamed(name)->url, url) << name;
+  }
+  EXPECT_EQ(record.FileNamed("Ｂ组.flv"), nullptr);
+  record.files = {{"Lecture One.FLV", kSeries, kUrl, -1}, {"第1讲.flv", kSeries, "http://h/v/2.flv", 5}};
 
   // On a disk that ignores letter case, another episode's "LECTURE ONE.flv" is the same file:
   // an episode of that title takes the next name.
@@ -114,6 +128,18 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
          test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\t..\n");
        }},
       {"a folder of that name", [](const fs::path& p) { fs::create_directory(p); }},
+#if !defined(_WIN32)
+      // Not opened at all: a link is not followed to a record elsewhere, and a pipe would block.
+      {"a link to another folder's record",
+       [](const fs::path& p) {
+         const fs::path elsewhere = p.parent_path().parent_path() / "elsewhere";
+         fs::create_directory(elsewhere);
+         std::string error;
+         WriteFolderRecord(elsewhere, FolderRecord{kSeries, {{"lecture.flv", kSeries, kUrl, 10}}}, error);
+         fs::create_symlink(elsewhere / kFolderRecordName, p);
+       }},
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+#endif
   };
   for (const auto& [what, make] : cases) {
     SCOPED_TRACE(what);
@@ -134,7 +160,40 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
     const auto folder = ClaimCourseFolder(save.Path(), "course", kSeries, error);
     ASSERT_TRUE(folder) << error;
     EXPECT_EQ(folder->folder, save / "course (2)");
+    // Said as it is, not as another series' folder.
+    EXPECT_EQ(folder->note, "the folder record of " + PathUtf8(course) + " cannot be read; saving into " +
+                                PathUtf8(save / "course (2)"));
   }
+}
+
+// What a later version adds to the record outlives a rewrite by this one.
+TEST(FolderRecord, LinesOfALaterVersionAreKept) {
+  test::TempDir dir;
+  const std::string later = "checksum\tlecture.flv\tsha256:00ff\n";
+  const std::string wider = "file\t10\t400050557\thttp://h/v/9.flv\tnine.flv\textra\n";
+  test::WriteAll(dir / kFolderRecordName, "lecdl-index 1\nseries\t400050557\n" + later + wider);
+  std::string error;
+  ASSERT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error)) << error;
+  const std::string text = test::ReadAll(dir / kFolderRecordName);
+  EXPECT_NE(text.find(later), std::string::npos) << text;
+  EXPECT_NE(text.find(wider), std::string::npos) << text;
+  EXPECT_NE(text.find("\tlecture.flv\n"), std::string::npos) << text;
+}
+
+// A run killed while it rewrote the record leaves its temporary; the next run clears it, and
+// nothing else of that look.
+TEST(FolderRecord, TemporariesLeftByAKilledRunAreRemoved) {
+  test::TempDir save;
+  const fs::path course = save / "course";
+  fs::create_directory(course);
+  test::WriteAll(course / ".lecdl-index.4242-0.tmp", "lecdl-index 1\nser");
+  test::WriteAll(course / ".lecdl-index.4242-1.tmp", "");
+  test::WriteAll(course / "lecture.tmp", "the user's");
+  std::string error;
+  ASSERT_TRUE(ClaimCourseFolder(save.Path(), "course", kSeries, error)) << error;
+  EXPECT_FALSE(fs::exists(course / ".lecdl-index.4242-0.tmp"));
+  EXPECT_FALSE(fs::exists(course / ".lecdl-index.4242-1.tmp"));
+  EXPECT_EQ(test::ReadAll(course / "lecture.tmp"), "the user's");
 }
 
 // Which file an episode gets, with what already lies in the folder.
@@ -199,6 +258,97 @@ TEST(ClaimEpisodeFile, NeverTakesAFileThatIsNotTheEpisodes) {
   }
 }
 
+#if !defined(_WIN32)
+// A link (or folder, pipe) at an episode's name is never its file, not even at the name the record
+// gives it: a re-run would otherwise write the video through the link into a file elsewhere.
+TEST(ClaimEpisodeFile, NoLinkOrOtherNonFileIsEverTheEpisodes) {
+  const auto recorded = [](const fs::path& d) {
+    std::string error;
+    WriteFolderRecord(d, FolderRecord{kSeries, {{"lecture.flv", kSeries, kUrl, 10}}}, error);
+  };
+  const auto link = [](const fs::path& d) { fs::create_symlink("../victim.txt", d / "lecture.flv"); };
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> before;
+  };
+  const std::vector<Case> cases = {
+      {"a link at the recorded name", [&](const fs::path& d) { recorded(d); link(d); }},
+      {"a link to a folder at the recorded name",
+       [&](const fs::path& d) { recorded(d); fs::create_directory_symlink("..", d / "lecture.flv"); }},
+      {"a pipe at the recorded name",
+       [&](const fs::path& d) { recorded(d); ASSERT_EQ(::mkfifo((d / "lecture.flv").c_str(), 0644), 0); }},
+      {"a folder at the recorded name", [&](const fs::path& d) { recorded(d); fs::create_directory(d / "lecture.flv"); }},
+      {"an unrecorded link with this address' control file",
+       [&](const fs::path& d) {
+         link(d);
+         WritePartRecord(PartPathFor(d / "lecture.flv"), PartRecord{kUrl, 10, 4, {}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir save;
+    const fs::path course = save / "course";
+    fs::create_directory(course);
+    test::WriteAll(save / "victim.txt", "the user's");
+    c.before(course);
+    const fs::file_type type = fs::symlink_status(course / "lecture.flv").type();
+
+    std::string error;
+    const auto file = ClaimEpisodeFile(course, kSeries, kUrl, "lecture", error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->path, course / "lecture (2).flv");
+    EXPECT_FALSE(file->complete);
+    EXPECT_EQ(file->note, "lecture.flv is not this episode's file; saving as lecture (2).flv");
+    const auto again = ClaimEpisodeFile(course, kSeries, kUrl, "lecture", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->path, file->path);
+    EXPECT_EQ(again->note, "");
+    EXPECT_EQ(fs::symlink_status(course / "lecture.flv").type(), type);  // left as it was
+    EXPECT_EQ(test::ReadAll(save / "victim.txt"), "the user's");
+  }
+}
+#endif
+
+// The details file is claimed as an episode's is: the user's stays.
+TEST(ClaimDetailsFile, NeverTakesAFileThatIsNotTheSeries) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> before;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"an empty folder", [](const fs::path&) {}, "简介.txt"},
+      {"the user's file", [](const fs::path& d) { test::WriteAll(d / "简介.txt", "mine"); }, "简介 (2).txt"},
+      {"the details file of another series",
+       [](const fs::path& d) {
+         std::string error;
+         WriteFolderRecord(d, FolderRecord{"", {{"简介.txt", "400004700", "lecdl:details/400004700", -1}}}, error);
+         test::WriteAll(d / "简介.txt", "theirs");
+       },
+       "简介 (2).txt"},
+#if !defined(_WIN32)
+      {"a link", [](const fs::path& d) { fs::create_symlink("../victim.txt", d / "简介.txt"); }, "简介 (2).txt"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir save;
+    const fs::path course = save / "course";
+    fs::create_directory(course);
+    c.before(course);
+    std::string error;
+    const auto file = ClaimDetailsFile(course, kSeries, error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->path, course / c.expected);
+    EXPECT_EQ(file->note.empty(), std::string(c.expected) == "简介.txt") << file->note;
+    EXPECT_EQ(ClaimDetailsFile(course, kSeries, error)->path, file->path);  // recorded for the series
+    // An episode titled 简介 keeps away from it.
+    const auto episode = ClaimEpisodeFile(course, kSeries, kUrl, "简介", error);
+    ASSERT_TRUE(episode) << error;
+    EXPECT_NE(episode->path, file->path);
+  }
+}
+
 TEST(ClaimEpisodeFile, AFileLeftByAnEarlierVersionIsTakenBack) {
   test::TempDir dir;
   test::WriteAll(dir / "lecture.flv", "complete video");
@@ -234,41 +384,86 @@ TEST(ClaimEpisodeFile, CompleteOnlyAtTheRecordedSizeAndWithoutAControlFile) {
   EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error)->complete);
 }
 
-// Which course folder a series gets, with what already lies in the save folder.
+// Another holder of a folder's lock, on a thread of its own (a Windows folder lock belongs to its
+// thread), until destroyed.
+class FolderHolder {
+ public:
+  explicit FolderHolder(const fs::path& folder) {
+    thread_ = std::thread([this, folder] {
+      ProcessLock lock;
+      EXPECT_TRUE(lock.OpenFolder(folder));
+      EXPECT_EQ(lock.TryLock(), ProcessLock::Try::Taken);
+      std::unique_lock<std::mutex> guard(mutex_);
+      locked_ = true;
+      changed_.notify_all();
+      changed_.wait(guard, [&] { return release_; });
+    });
+    std::unique_lock<std::mutex> guard(mutex_);
+    changed_.wait(guard, [&] { return locked_; });
+  }
+  ~FolderHolder() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      release_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool locked_ = false, release_ = false;
+  std::thread thread_;
+};
+
 // A process that keeps the folder's lock (stopped while it rewrote the record) neither hangs
 // this one nor lets it write: the claim gives up after its bound with the cause, touching nothing.
 TEST(ClaimEpisodeFile, AFolderLockedForTooLongIsLeftAlone) {
   test::TempDir dir;
-  // The other holder, on a thread of its own (a Windows folder lock belongs to its thread).
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool locked = false, release = false;
-  std::thread holder([&] {
-    ProcessLock lock;
-    EXPECT_TRUE(lock.OpenFolder(dir.Path()));
-    EXPECT_EQ(lock.TryLock(), ProcessLock::Try::Taken);
-    std::unique_lock<std::mutex> guard(mutex);
-    locked = true;
-    changed.notify_all();
-    changed.wait(guard, [&] { return release; });
-  });
-  {
-    std::unique_lock<std::mutex> guard(mutex);
-    changed.wait(guard, [&] { return locked; });
-  }
   std::string error;
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, kFolderLockWait + std::chrono::seconds(5));
-  EXPECT_NE(error.find("locked"), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
   {
-    std::lock_guard<std::mutex> guard(mutex);
-    release = true;
+    FolderHolder holder(dir.Path());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kFolderLockWait + std::chrono::seconds(5));
+    EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
   }
-  changed.notify_all();
-  holder.join();
   EXPECT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error)) << error;
+}
+
+// Every wait for a folder's lock ends at once on the run's cancel, whichever claim waits.
+TEST(FolderLock, ACancelEndsTheWaitAtOnce) {
+  test::TempDir save;
+  const fs::path course = save / "course";
+  fs::create_directory(course);
+  const fs::path file = course / "lecture.flv";
+  const std::vector<std::pair<const char*, std::function<bool(std::string&, const CancelToken*)>>> waits = {
+      {"course folder",
+       [&](std::string& e, const CancelToken* c) { return ClaimCourseFolder(save.Path(), "course", kSeries, e, c).has_value(); }},
+      {"episode file",
+       [&](std::string& e, const CancelToken* c) { return ClaimEpisodeFile(course, kSeries, kUrl, "lecture", e, c).has_value(); }},
+      {"details file",
+       [&](std::string& e, const CancelToken* c) { return ClaimDetailsFile(course, kSeries, e, c).has_value(); }},
+      {"complete mark", [&](std::string& e, const CancelToken* c) { return RecordComplete(file, kSeries, kUrl, 0, e, c); }},
+  };
+  FolderHolder holder(course);
+  for (const auto& [what, wait] : waits) {
+    SCOPED_TRACE(what);
+    CancelToken cancel;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      cancel.Cancel();
+    });
+    std::string error;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(wait(error, &cancel));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));  // not the lock's 10 s
+    EXPECT_EQ(error, "cancelled");
+    canceller.join();
+  }
+  EXPECT_FALSE(fs::exists(course / kFolderRecordName));
 }
 
 TEST(ClaimCourseFolder, AFolderOfAnotherSeriesIsNeverShared) {
@@ -291,6 +486,15 @@ TEST(ClaimCourseFolder, AFolderOfAnotherSeriesIsNeverShared) {
       {"another series' folder", record("400300016"), "有机化学导论 (2)"},
       {"a folder made by hand", [](const fs::path& d) { fs::create_directory(d); }, "有机化学导论"},
       {"a file of that name", [](const fs::path& d) { test::WriteAll(d, "x"); }, "有机化学导论 (2)"},
+#if !defined(_WIN32)
+      // Not followed, even to a folder: the same rule as for a link at a file's name.
+      {"a link to a folder elsewhere",
+       [](const fs::path& d) {
+         fs::create_directory(d.parent_path() / "elsewhere");
+         fs::create_directory_symlink("elsewhere", d);
+       },
+       "有机化学导论 (2)"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,12 +505,28 @@ TEST(ClaimCourseFolder, AFolderOfAnotherSeriesIsNeverShared) {
     ASSERT_TRUE(choice) << error;
     EXPECT_EQ(choice->folder, save / c.expected);
     EXPECT_EQ(choice->note.empty(), std::string(c.expected) == "有机化学导论") << choice->note;
+    if (fs::is_symlink(save / "有机化学导论")) {
+      EXPECT_EQ(choice->note, PathUtf8(save / "有机化学导论") + " is no folder of ours (a link or a file); saving into " +
+                                  PathUtf8(save / "有机化学导论 (2)"));
+      EXPECT_FALSE(fs::exists(save / "elsewhere" / kFolderRecordName));
+    }
     EXPECT_EQ(ReadFolderRecord(choice->folder)->series, kSeries);
     // The other series, asked next, does not get this folder.
     const auto other = ClaimCourseFolder(save.Path(), title, "400300099", error);
     ASSERT_TRUE(other) << error;
     EXPECT_NE(other->folder, choice->folder);
   }
+}
+
+// A series without a course title gets a folder of its own by its id, never the save folder.
+TEST(ClaimCourseFolder, AnEmptyTitleTakesTheSeriesId) {
+  test::TempDir save;
+  std::string error;
+  const auto choice = ClaimCourseFolder(save.Path(), "", kSeries, error);
+  ASSERT_TRUE(choice) << error;
+  EXPECT_EQ(choice->folder, save / kSeries);
+  EXPECT_EQ(ReadFolderRecord(choice->folder)->series, kSeries);
+  EXPECT_FALSE(fs::exists(save / kFolderRecordName));
 }
 
 }  // namespace

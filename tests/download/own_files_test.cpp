@@ -226,5 +226,64 @@ TEST_F(OwnFilesTest, ASkippedEpisodeMakesItsSeriesFail) {
   EXPECT_EQ(SeriesCell(1), "下载结束");
 }
 
+// A link put at the name the record gives an episode leads elsewhere: the re-run leaves it and
+// what it points to alone, and saves the episode under a name of its own, saying so.
+TEST_F(OwnFilesTest, ALinkAtAnEpisodesNameIsNeverWrittenThrough) {
+  const fs::path folder = SaveDir() / "中国古代史专题";
+  ReadSeriesOf(demo::ids::kExampleB);
+  form_.CheckRow(ListControl::Episodes, 0, true);
+  ASSERT_EQ(States(DownloadChecked(form_, engine_, settings_)), std::vector<S>{S::Done});
+  test::WriteAll(SaveDir() / "victim.txt", "the user's");
+  fs::remove(folder / "先秦时期.flv");
+  fs::create_symlink("../victim.txt", folder / "先秦时期.flv");
+
+  const RunOutcome again = DownloadChecked(form_, engine_, settings_);
+  EXPECT_EQ(States(again), std::vector<S>{S::Done});
+  EXPECT_EQ(again.items[0].note, "先秦时期.flv is not this episode's file; saving as 先秦时期 (2).flv");
+  EXPECT_EQ(test::ReadAll(SaveDir() / "victim.txt"), "the user's");
+  EXPECT_TRUE(fs::is_symlink(folder / "先秦时期.flv"));
+  EXPECT_EQ(test::ReadAll(folder / "先秦时期 (2).flv"), VideoOf(demo::ids::kExampleB, 1));
+}
+
+// A 简介.txt that is not the series' own (the user's, or one an earlier version left) is kept;
+// ours goes beside it, and the run says so.
+TEST_F(OwnFilesTest, AUsersDetailsFileIsKept) {
+  const fs::path folder = SaveDir() / "中国古代史专题";
+  fs::create_directories(folder);
+  test::WriteAll(folder / "简介.txt", "my own notes");
+  Batch({demo::ids::kExampleB});
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome outcome = BatchDownload(form_, engine_, hosts_, settings_);
+    EXPECT_TRUE(outcome.Succeeded());
+    ASSERT_EQ(outcome.parts.size(), 1u);
+    const std::vector<std::string> said =
+        run == 0 ? std::vector<std::string>{"简介.txt is not this series' details file; saving as 简介 (2).txt"}
+                 : std::vector<std::string>{};
+    EXPECT_EQ(outcome.parts[0].notes, said) << run;
+    EXPECT_EQ(test::ReadAll(folder / "简介.txt"), "my own notes");
+    EXPECT_EQ(GbkToUtf8(test::ReadAll(folder / "简介 (2).txt")).find("原链接：http://"), 0u);
+  }
+}
+
+// A series page without a course title: its files go to a folder named by its id, by the batch and
+// by the episode list alike, never into the save folder itself.
+TEST_F(OwnFilesTest, ASeriesWithoutATitleGetsAFolderOfItsOwn) {
+  test::WriteAll(SaveDir() / "简介.txt", "my own notes");
+  Batch({demo::ids::kNoTitle});
+  const RunOutcome batch = BatchDownload(form_, engine_, hosts_, settings_);
+  EXPECT_TRUE(batch.Succeeded());
+  const fs::path folder = SaveDir() / demo::ids::kNoTitle;
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{".lecdl-index", "无后缀一.flv", "无后缀三.flv", "无后缀二.flv",
+                                                       "简介.txt"}));
+  EXPECT_EQ(test::ReadAll(SaveDir() / "简介.txt"), "my own notes");
+
+  ReadSeriesOf(demo::ids::kNoTitle);
+  ASSERT_EQ(form_.CourseTitle(), "");
+  const RunOutcome rows = DownloadAll(form_, engine_, settings_);
+  EXPECT_EQ(rows.Count(S::AlreadyComplete), 3);
+  EXPECT_EQ(form_.openedFolders.back(), GbkPath(folder) + "/");
+  EXPECT_EQ(FilesIn(SaveDir()), (std::vector<std::string>{demo::ids::kNoTitle, "简介.txt"}));
+}
+
 }  // namespace
 }  // namespace lecdl

@@ -86,6 +86,12 @@ TEST(DistinctSafeNames, NumbersNamesThatWouldCollide) {
   // Stray bytes used to reach the disk as the same U+FFFD: two rows, one file.
   const auto stray = DistinctSafeNames({"\x80", "\xFF"});
   EXPECT_NE(TextPath(stray[0]), TextPath(stray[1]));
+  // Letters that differ only in case beyond ASCII are one name on NTFS and APFS too.
+  const auto G = [](const char* utf8) { return Utf8ToGbk(utf8); };
+  EXPECT_EQ(DistinctSafeNames({G("Ω定律"), G("ω定律"), G("Ａ组"), G("ａ组"), G("Я"), G("я"), G("第Ⅱ讲"), G("第ⅱ讲")}),
+            (std::vector<std::string>{G("Ω定律"), G("ω定律 (2)"), G("Ａ组"), G("ａ组 (2)"), G("Я"), G("я (2)"), G("第Ⅱ讲"),
+                                      G("第ⅱ讲 (2)")}));
+  EXPECT_EQ(DistinctSafeNames({G("Ω"), G("Ｏ")}), (std::vector<std::string>{G("Ω"), G("Ｏ")}));
   std::vector<std::string> longTitles(3, std::string(300, 'x'));
   const auto names = DistinctSafeNames(longTitles);
   EXPECT_EQ(names[1].size(), kMaxNameBytes);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +161,62 @@ TEST(ProcessLocks, OneHolderAtATimeAndTheLockedFileStaysWritable) {
   std::thread other([&] { EXPECT_EQ(folderB.TryLock(), ProcessLock::Try::Busy); });
   other.join();
   EXPECT_FALSE(ProcessLock().OpenFolder(dir.Path() / "missing"));
+}
+
+#if !defined(_WIN32)
+// What stands at a name where a plain file of ours is wanted: a link is never followed (the file
+// it points to stays as it was), and a pipe or device is never opened, so nothing blocks.
+TEST(PlainFiles, LinksPipesAndFoldersAreNeitherWrittenNorRead) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& at);
+    NameHolds holds;
+  };
+  const Case cases[] = {
+      {"a link to a file", [](const std::filesystem::path& at) { std::filesystem::create_symlink("victim", at); },
+       NameHolds::Other},
+      {"a dangling link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("nowhere", at); },
+       NameHolds::Other},
+      {"a link to a folder",
+       [](const std::filesystem::path& at) { std::filesystem::create_directory_symlink(".", at); }, NameHolds::Other},
+      {"a pipe", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, NameHolds::Other},
+      {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+       NameHolds::PlainFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    test::WriteAll(dir / "victim", "the user's");
+    const std::filesystem::path at = dir / "name";
+    c.make(at);
+    EXPECT_EQ(WhatIsAt(at), c.holds);
+    RandomFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(at, error));
+    EXPECT_NE(error.find(kNotPlainFile), std::string::npos) << error;
+    EXPECT_EQ(ReadPlainFile(at, 100).end, ReadResult::End::NotPlain);
+    bool created = false;
+    ProcessLock lock;
+    if (lock.OpenFile(at, created, error)) {
+      EXPECT_FALSE(lock.IsAt(dir / "victim"));
+    }
+    WriteFileAttribute(at, "user.lecdl.test", "mark");  // an origin mark
+    EXPECT_EQ(ReadFileAttribute(dir / "victim", "user.lecdl.test"), "");
+    EXPECT_EQ(ReadAll(dir / "victim"), "the user's");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+  }
+}
+#endif
+
+TEST(PlainFiles, ReadPlainFileReadsWhatIsThereWithinItsBound) {
+  TempDir dir;
+  test::WriteAll(dir / "plain", "0123456789");
+  EXPECT_EQ(ReadPlainFile(dir / "plain", 10).end, ReadResult::End::Read);
+  EXPECT_EQ(ReadPlainFile(dir / "plain", 10).bytes, "0123456789");
+  EXPECT_EQ(ReadPlainFile(dir / "plain", 9).end, ReadResult::End::Failed);
+  EXPECT_EQ(ReadPlainFile(dir / "missing", 9).end, ReadResult::End::Missing);
+  EXPECT_EQ(WhatIsAt(dir / "plain"), NameHolds::PlainFile);
+  EXPECT_EQ(WhatIsAt(dir / "missing"), NameHolds::Nothing);
 }
 
 }  // namespace
