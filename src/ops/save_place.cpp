@@ -93,7 +93,8 @@ std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder,
   }
   if (const RecordedFile* own = record->FileOf(seriesId, url)) {
     const std::filesystem::path path = folder / Utf8Path(own->name);
-    return EpisodeFile{path, own->size >= 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
+    // An empty file is no video, whatever an earlier release recorded of it.
+    return EpisodeFile{path, own->size > 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
   }
   const std::string base = PathUtf8(TextPath(gbkBaseName));
   for (int n = 1; n <= kMostNumberedNames; ++n) {
@@ -117,7 +118,7 @@ bool IsRecordedComplete(const std::filesystem::path& file, const std::string& se
   if (!lock.Held()) return false;  // not known complete: the engine looks at the file itself
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   const RecordedFile* own = record ? record->FileOf(seriesId, url) : nullptr;
-  return own != nullptr && own->name == PathUtf8(file.filename()) && own->size >= 0 && FileSize(file) == own->size &&
+  return own != nullptr && own->name == PathUtf8(file.filename()) && own->size > 0 && FileSize(file) == own->size &&
          !Exists(PartPathFor(file));
 }
 
