@@ -12,6 +12,7 @@
 
 #include "engine/rate_limit.h"
 #include "engine/retry_pause.h"
+#include "net/low_speed_watch.h"
 #include "net/multi_drive.h"
 #include "net/network_options.h"
 #include "net/request_watch.h"
@@ -35,6 +36,11 @@ struct TransferState {
   size_t headerBytes = 0;
   long headerBoundMs = kMaxHeaderBlockMs;
   curl_slist* headerLines = nullptr;  // If-Range
+  std::int64_t received = 0;  // header and body bytes, for the low-speed watch
+  std::optional<LowSpeedWatch> watch;
+  bool tooSlow = false;
+  long lowSpeedBytes = 0;
+  long lowSpeedWindowMs = 0;
   std::string range;  // kept for curl
   std::string method;  // for the request watch
   std::string url;
@@ -91,6 +97,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& ex = *static_cast<TransferState*>(user);
   const size_t bytes = size * count;
   ex.lastActivity = Clock::now();
+  ex.received += static_cast<std::int64_t>(bytes);
   if (!ex.headerStart) ex.headerStart = ex.lastActivity;
   if (!ex.headDelivered) {
     ex.headerBytes += bytes;
@@ -156,6 +163,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& ex = *static_cast<TransferState*>(user);
   const size_t bytes = size * count;
   ex.lastActivity = Clock::now();
+  ex.received += static_cast<std::int64_t>(bytes);
   if (!ex.headDelivered || !ex.sink->OnData(data, bytes)) {
     ex.sinkRefused = true;
     return 0;
@@ -186,6 +194,9 @@ void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, Transfe
     }
   }
   ex.headerBoundMs = std::min(std::max(1L, param.receiveTimeoutMs), kMaxHeaderBlockMs);
+  ex.lowSpeedBytes = param.lowSpeedBytes;
+  ex.lowSpeedWindowMs = param.lowSpeedWindowMs;
+  ex.watch.emplace(param.lowSpeedBytes, std::chrono::milliseconds(param.lowSpeedWindowMs), Clock::now());
   ex.rateLimit = plan.headOnly ? nullptr : plan.rateLimit;
   ex.method = plan.headOnly ? "HEAD" : "GET";
   ex.url = plan.url;
@@ -226,6 +237,16 @@ Clock::time_point HttpTransfer::LastActivity() const {
   return std::max(ex_->lastActivity, ex_->rateLimit->LastWaitEnd());
 }
 
+bool HttpTransfer::TooSlow(Clock::time_point now) {
+  if (!ex_->tooSlow && ex_->watch) ex_->tooSlow = ex_->watch->TooSlow(now, ex_->received);
+  return ex_->tooSlow;
+}
+
+bool HttpTransfer::Stalled(long receiveTimeoutMs) {
+  const Clock::time_point now = Clock::now();
+  return now >= StallsAt(receiveTimeoutMs) || TooSlow(now);
+}
+
 Clock::time_point HttpTransfer::StallsAt(long receiveTimeoutMs) const {
   const Clock::time_point silent = LastActivity() + std::chrono::milliseconds(std::max(1L, receiveTimeoutMs));
   if (ex_->headDelivered || !ex_->headerStart) return silent;
@@ -240,6 +261,10 @@ AttemptResult HttpTransfer::Result(std::optional<int> curlCode, bool stalled, bo
   if (stopped) {
     result.end = AttemptEnd::Stopped;
     result.message = "stopped";
+  } else if (stalled && ex.tooSlow) {
+    result.end = AttemptEnd::Stalled;
+    result.message = "fewer than " + std::to_string(ex.lowSpeedBytes) + " bytes in " +
+                     std::to_string(ex.lowSpeedWindowMs / 1000) + " s";
   } else if (stalled && !ex.headDelivered && ex.headerStart) {
     result.end = AttemptEnd::Stalled;
     result.message = "the header block took longer than " + std::to_string(ex.headerBoundMs) + " ms";
@@ -294,11 +319,11 @@ AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam&
 
   DriveHooks hooks;
   hooks.cancelled = [&stop] { return stop.load(); };
-  // No byte for the receive time-out, or a header block past its bound, ends the exchange; the
-  // wait never outlasts what is left.
+  // No byte for the receive time-out, a header block past its bound or a trickle below the
+  // low-speed bound ends the exchange; the wait never outlasts what is left.
   hooks.turn = [&transfer, &param](std::chrono::milliseconds& wait) {
+    if (transfer.Stalled(param.receiveTimeoutMs)) return false;
     const auto left = transfer.StallsAt(param.receiveTimeoutMs) - Clock::now();
-    if (left <= Clock::duration::zero()) return false;
     wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(left));
     return true;
   };

@@ -101,6 +101,10 @@ class HttpTransfer {
   // When the exchange counts as stalled: no byte for the receive time-out, or a header block
   // that is not whole within its bound from its first byte.
   std::chrono::steady_clock::time_point StallsAt(long receiveTimeoutMs) const;
+  // True once the task's low-speed bound is broken (and from then on).
+  bool TooSlow(std::chrono::steady_clock::time_point now);
+  // StallsAt has come, or the exchange is too slow: it ends as stalled.
+  bool Stalled(long receiveTimeoutMs);
   // How it ended: `curlCode` is curl's result once done (none when cut short by a stall or stop).
   AttemptResult Result(std::optional<int> curlCode, bool stalled, bool stopped, long receiveTimeoutMs) const;
 

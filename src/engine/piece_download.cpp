@@ -532,7 +532,7 @@ TaskOutcome PieceDownload::Run(const PieceStart& start) {
     }
     for (Piece& piece : pieces_) {
       if (listChanged_) break;
-      if (piece.transfer && Clock::now() >= piece.transfer->StallsAt(param_.receiveTimeoutMs)) {
+      if (piece.transfer && piece.transfer->Stalled(param_.receiveTimeoutMs)) {
         if (auto end = Settle(piece, std::nullopt, true)) return std::move(*end);
       }
     }

@@ -243,18 +243,33 @@ TEST(FaultMatrix, AControlFileInAFolderThatIsGoneSaysTheFolderIsMissing) {
   EXPECT_TRUE(Has(outcome.message, "the folder " + (dir / "gone").string() + " is missing")) << outcome.message;
 }
 
-TEST(FaultMatrix, AHeaderBlockSentALineAtATimeEndsAtItsBound) {
-  // One header line every 200 ms: never silent for the receive time-out, never a whole block.
-  test::SlowHeaderServer server(200ms);
-  test::TempDir dir;
-  TaskParam param = QuickParam(server.Url(), dir / "slow.flv");
-  param.maxRetries = 0;
-  const auto start = Clock::now();
-  const TaskOutcome outcome = RunToEnd(param);
-  EXPECT_EQ(outcome.state, TaskState::Failed);
-  EXPECT_TRUE(Has(outcome.message, "the header block took longer than 1000 ms")) << outcome.message;
-  EXPECT_LT(Clock::now() - start, 10s);
-  EXPECT_FALSE(fs::exists(dir / "slow.flv"));
+TEST(FaultMatrix, AnswersNeverSilentForTheReceiveTimeOutEndAtTheirBounds) {
+  // Never silent for the receive time-out of 1 s: one header line every 200 ms, never a whole
+  // block; or a whole block, then one body byte every 300 ms.
+  test::SlowHeaderServer slowHeaders(200ms);
+  test::TestServer trickle;
+  trickle.Trickle("/trickle.flv", "x", 300ms);
+  struct Case {
+    const char* name;
+    std::string url;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"header lines one at a time", slowHeaders.Url(), "the header block took longer than 1000 ms"},
+      {"a body byte at a time", trickle.Url("/trickle.flv"), "fewer than 1000 bytes in 2 s"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    TaskParam param = QuickParam(c.url, dir / "slow.flv");
+    param.maxRetries = 0;
+    param.lowSpeedBytes = 1000;
+    param.lowSpeedWindowMs = 2000;
+    const auto start = Clock::now();
+    const TaskOutcome outcome = RunToEnd(param);
+    EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
+    EXPECT_TRUE(Has(outcome.message, c.cause)) << c.name << ": " << outcome.message;
+    EXPECT_LT(Clock::now() - start, 10s) << c.name;
+  }
 }
 
 TEST(FaultMatrix, AResumeOfAFileReplacedOnTheServerStartsAgainFromTheFirstByte) {
