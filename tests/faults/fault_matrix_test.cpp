@@ -272,18 +272,6 @@ TEST(FaultMatrix, AnswersNeverSilentForTheReceiveTimeOutEndAtTheirBounds) {
   }
 }
 
-TEST(FaultMatrix, AResumeOfAFileReplacedOnTheServerStartsAgainFromTheFirstByte) {
-  // The first answer is cut half-way; the file is then another of the same size with a new ETag.
-  SiteVideo site;
-  site.Fault("cut:150000,times=1");
-  site.Fault("replace,times=1");
-  test::TempDir dir;
-  const fs::path target = dir / "file.flv";
-  const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
-  EXPECT_TRUE(test::ReadAll(target) == SiteVideo::Bytes(SiteVideo::Size(), 1)) << "two files spliced";
-}
-
 TEST(FaultMatrix, APartOfAnotherVersionIsNeverSpliced) {
   // A server that ignores If-Range: the resume gets 206 of the new file, with its new ETag.
   const std::string before = test::PatternBytes(0, 300'000);
@@ -351,16 +339,28 @@ TEST(FaultMatrix, ControlFilesWithAndWithoutAValidatorResumeWhereTheyStopped) {
   }
 }
 
-TEST(FaultMatrix, AServerThatSendsEveryRangeFromTheFirstByteGivesOneWholeDownload) {
-  SiteVideo site;
-  site.Fault("cut:150000,times=1");
-  site.Fault("zero-range");
-  test::TempDir dir;
-  const fs::path target = dir / "file.flv";
-  const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
-  EXPECT_TRUE(test::ReadAll(target) == SiteVideo::Bytes(SiteVideo::Size()));
-  EXPECT_FALSE(fs::exists(PartPathFor(target)));
+TEST(FaultMatrix, AResumeThatGetsAnotherFileOrTheWholeFileStartsAgainFromTheFirstByte) {
+  struct Case {
+    const char* name;
+    const char* fault;  // acts from the second answer on
+    int replaced;       // the version of the file that must be on disk
+  };
+  const Case cases[] = {
+      {"the file was replaced by another of its size (new ETag)", "replace,times=1", 1},
+      {"every range is answered from the first byte", "zero-range", 0},
+  };
+  for (const Case& c : cases) {
+    // The first answer is cut half-way; the resume meets the fault.
+    SiteVideo site;
+    site.Fault("cut:150000,times=1");
+    site.Fault(c.fault);
+    test::TempDir dir;
+    const fs::path target = dir / "file.flv";
+    const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
+    ASSERT_EQ(outcome.state, TaskState::Finished) << c.name << ": " << outcome.message;
+    EXPECT_TRUE(test::ReadAll(target) == SiteVideo::Bytes(SiteVideo::Size(), c.replaced)) << c.name;
+    EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
+  }
 }
 
 TEST(FaultMatrix, AVolumeWithoutRoomForTheFileFailsBeforeAByteIsWritten) {
