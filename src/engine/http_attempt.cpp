@@ -54,6 +54,7 @@ constexpr long kMaxBufferBytes = 512 * 1024;
 constexpr long kLeastCurlBufferBytes = 1024;  // curl takes no smaller receive buffer
 
 bool IsRedirect(long status) { return status >= 300 && status < 400 && status != 304; }
+
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -130,17 +131,21 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       ex.head.etag = value;
     } else if (SameName(name, "Last-Modified")) {
       ex.head.lastModified = value;
+    } else if (SameName(name, "Content-Range")) {
+      ParseContentRange(value, ex.head);
+    } else if (SameName(name, "Retry-After")) {
+      ex.head.retryAfterSeconds = ParseRetryAfter(value);
+    } else if (SameName(name, "Accept-Ranges")) {
+      ex.head.acceptsRanges = SameName(value, "bytes");
+    } else if (SameName(name, "Content-Type")) {
+      ex.head.contentType = MediaType(value);
     }
-    if (SameName(name, "Content-Range")) ParseContentRange(value, ex.head);
-    else if (SameName(name, "Retry-After")) ex.head.retryAfterSeconds = ParseRetryAfter(value);
-    else if (SameName(name, "Accept-Ranges")) ex.head.acceptsRanges = SameName(value, "bytes");
-    else if (SameName(name, "Content-Type")) ex.head.contentType = MediaType(value);
     return bytes;
   }
   // End of a header block: interim (1xx) and redirect blocks are followed by another.
   const long status = ex.head.status;
   if (status < 200) return bytes;
-  if (status >= 300 && status < 400 && status != 304) {
+  if (IsRedirect(status)) {
     // curl follows it: the next block is another server's answer, with a bound of its own.
     ex.headerStart.reset();
     ex.headerBytes = 0;

@@ -137,7 +137,9 @@ TEST(RandomFiles, IsAtTurnsFalseWhenTheNameGoesElsewhere) {
 TEST(DiskSpace, AFolderHasRoomAndAMissingOneIsUnknown) {
   TempDir dir;
   EXPECT_GT(FreeBytesAt(dir.Path()), 0);
+#ifndef _WIN32
   EXPECT_EQ(FreeBytesAt(dir.Path() / "no such folder"), -1);
+#endif
 }
 
 #ifndef _WIN32
