@@ -34,7 +34,7 @@ struct TransferState {
   // how many header bytes came since.
   std::optional<Clock::time_point> headerStart;
   size_t headerBytes = 0;
-  long headerBoundMs = kMaxHeaderBlockMs;
+  long headerBoundMs = kMaxAnswerHeaderMs;
   curl_slist* headerLines = nullptr;  // If-Range
   std::int64_t received = 0;  // header and body bytes, for the low-speed watch
   std::optional<LowSpeedWatch> watch;
@@ -102,7 +102,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if (!ex.headerStart) ex.headerStart = ex.lastActivity;
   if (!ex.headDelivered) {
     ex.headerBytes += bytes;
-    if (ex.headerBytes > kMaxHeaderBlockBytes) {
+    if (ex.headerBytes > kMaxAnswerHeaderBytes) {
       ex.headerTooLong = true;
       return 0;
     }
@@ -198,7 +198,7 @@ void Configure(CURL* h, const AttemptSpec& plan, const TaskParam& param, Transfe
       curl_easy_setopt(h, CURLOPT_HTTPHEADER, ex.headerLines);
     }
   }
-  ex.headerBoundMs = std::min(std::max(1L, param.receiveTimeoutMs), kMaxHeaderBlockMs);
+  ex.headerBoundMs = std::min(std::max(1L, param.receiveTimeoutMs), kMaxAnswerHeaderMs);
   ex.lowSpeedBytes = param.lowSpeedBytes;
   ex.lowSpeedWindowMs = param.lowSpeedWindowMs;
   ex.watch.emplace(param.lowSpeedBytes, std::chrono::milliseconds(param.lowSpeedWindowMs), Clock::now());
@@ -278,7 +278,7 @@ AttemptResult HttpTransfer::Result(std::optional<int> curlCode, bool stalled, bo
     result.message = "no data for " + std::to_string(receiveTimeoutMs) + " ms";
   } else if (ex.headerTooLong) {
     result.end = AttemptEnd::HttpError;
-    result.message = "the header block is larger than " + std::to_string(kMaxHeaderBlockBytes >> 10) + " KiB";
+    result.message = "the header block is larger than " + std::to_string(kMaxAnswerHeaderBytes >> 10) + " KiB";
   } else if (IsRedirect(ex.head.status) && !ex.headDelivered &&
              (ex.sinkRefused || (curlCode && (*curlCode == CURLE_OK || *curlCode == CURLE_UNSUPPORTED_PROTOCOL ||
                                               *curlCode == CURLE_URL_MALFORMAT)))) {

@@ -78,8 +78,8 @@ struct AttemptSpec {
 // The longest a header block may take from its first byte to its end, and its largest size: a
 // server that sends one header line a second (or header lines without end) is ended there
 // whatever the receive time-out.
-inline constexpr long kMaxHeaderBlockMs = 30'000;
-inline constexpr size_t kMaxHeaderBlockBytes = 64 * 1024;
+inline constexpr long kMaxAnswerHeaderMs = 30'000;
+inline constexpr size_t kMaxAnswerHeaderBytes = 64 * 1024;
 
 struct TransferState;
 

@@ -213,13 +213,21 @@ TEST(FaultMatrix, AnswersThatAreNoVideoFailTheTaskWithTheirCauseAndWriteNothing)
   }
 }
 
-TEST(FaultMatrix, AnswersThatAreNoHttpAnswerAreNamed) {
+// 80 KiB of header lines before the body.
+std::string FloodedHead() {
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\nContent-Length: 4\r\n";
+  for (int i = 0; head.size() < 80 * 1024; ++i) head += "X-Filler-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
+  return head + "\r\nFLV!";
+}
+
+TEST(FaultMatrix, AnswersThatBreakHttpAreNamed) {
   struct Case {
     const char* name;
     std::string answer;
     const char* cause;
   };
   const Case cases[] = {
+      {"a header block of 80 KiB", FloodedHead(), "the header block is larger than 64 KiB"},
       {"a status line that is not HTTP", "SSH-2.0-OpenSSH_9.2\r\nnot a web server\r\n", "the server's answer is not HTTP"},
       {"a 302 without Location", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", "without a usable Location"},
       {"a 301 to an address of another protocol",
