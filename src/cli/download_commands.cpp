@@ -201,22 +201,38 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
 
 namespace {
 
-// A file at `file` that no download of `address` left there: neither marked incomplete by its
-// control file nor marked as fetched from it.
-bool SomeoneElsesFile(const std::filesystem::path& file, const std::string& address) {
+enum class Claim { Ours, SomeoneElses, UnreadableControlFile };
+
+// Whether a download of `address` may write `file`: there is none, or a download of it left it
+// there (marked incomplete by its control file, or marked as fetched from it). A control file that
+// cannot be read says nothing; the file is then ours only by its origin mark, and the download
+// starts again from the first byte.
+Claim ClaimOf(const std::filesystem::path& file, const std::string& address) {
   std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return false;
-  const auto part = ReadPartRecord(PartPathFor(file));
-  return !(part && part->url == address) && ReadOrigin(file) != address;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return Claim::Ours;
+  if (ReadOrigin(file) == address) return Claim::Ours;
+  const std::filesystem::path partPath = PartPathFor(file);
+  const auto part = ReadPartRecord(partPath);
+  if (part) return part->url == address ? Claim::Ours : Claim::SomeoneElses;
+  return std::filesystem::exists(std::filesystem::symlink_status(partPath, error)) ? Claim::UnreadableControlFile
+                                                                                     : Claim::SomeoneElses;
 }
 
 }  // namespace
 
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
   const std::filesystem::path target = Utf8Path(file);
-  if (SomeoneElsesFile(target, address)) {
-    context.err << TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) << '\n';
-    return kExitIncomplete;
+  switch (ClaimOf(target, address)) {
+    case Claim::Ours:
+      break;
+    case Claim::SomeoneElses:
+      context.err << TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) << '\n';
+      return kExitIncomplete;
+    case Claim::UnreadableControlFile:
+      context.err << TrFill("the control file %s cannot be read; %s is not replaced",
+                            {PathUtf8(PartPathFor(target)), file})
+                  << '\n';
+      return kExitIncomplete;
   }
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   DownloadEngine engine;

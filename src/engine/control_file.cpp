@@ -58,6 +58,8 @@ std::optional<PartRecord> ReadPartRecord(const std::filesystem::path& partPath) 
       if (!from || !to || *from < 0 || *to <= *from) return std::nullopt;
       if (!record.missing.empty() && *from < record.missing.back().to) return std::nullopt;
       record.missing.push_back({*from, *to});
+    } else if (key == "validator") {
+      record.validator = value;
     } else if (key == "done") {
       const auto n = ParseInt(value);
       if (!n || *n < 0) return std::nullopt;
@@ -77,6 +79,11 @@ bool WritePartRecord(const std::filesystem::path& partPath, const PartRecord& re
   std::ostringstream text;
   text << kMagic << "\nurl=" << record.url << "\ntotal=" << record.total << "\ndone=" << record.done << "\n";
   for (const ByteSpan& span : record.missing) text << "missing=" << span.from << "-" << span.to << "\n";
+  // A key of its own, after the others: a reader of an earlier release skips keys it does not
+  // know, and resumes as it always did.
+  if (!record.validator.empty() && record.validator.find_first_of("\r\n") == std::string::npos) {
+    text << "validator=" << record.validator << "\n";
+  }
   // Two processes may checkpoint one file: each writes through a temporary of its own.
   return WriteWholeFile(partPath, text.str()).Ok();
 }

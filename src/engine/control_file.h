@@ -28,6 +28,10 @@ struct PartRecord {
   // `done`. Empty for one connection (everything after `done` is missing). Readers that know
   // nothing of them still resume correctly from `done`.
   std::vector<ByteSpan> missing;
+  // What told the resource's version apart when the bytes came (a strong ETag, else
+  // Last-Modified): a resume asks for the rest only of that version. "" in records of earlier
+  // releases, and where the server gave none; such a record resumes without the check.
+  std::string validator{};
 };
 
 std::filesystem::path PartPathFor(const std::filesystem::path& target);

@@ -29,18 +29,21 @@ class HeadSink : public BodySink {
     length = head.contentLength;
     acceptsRanges = head.acceptsRanges;
     contentType = head.contentType;
+    validator = head.Validator();
     return true;
   }
+  std::string validator;
   std::int64_t length = -1;
   bool acceptsRanges = false;
   std::string contentType;
 };
 
-// A target that carries our origin mark, has no control file and the server's size is done.
+// A target that carries our origin mark, has no control file and the server's size is done. An
+// empty file is never complete: no video is empty (an earlier release kept empty answers).
 bool AlreadyComplete(const TaskParam& param, const std::string& url, JobContext& context) {
   if (std::filesystem::exists(PartPathFor(param.target))) return false;
   const std::int64_t size = FileSize(param.target);
-  if (size < 0 || ReadOrigin(param.target) != url) return false;
+  if (size <= 0 || ReadOrigin(param.target) != url) return false;
   HeadSink sink;
   const AttemptResult result = RunAttempt(context.multi, {.url = url, .headOnly = true}, param, sink, *context.stop);
   return result.end == AttemptEnd::Complete && sink.length == size;
@@ -57,12 +60,18 @@ PieceStart StartOf(const TaskParam& param, const std::string& url, JobContext& c
   if (recordFits) {
     start.total = record->total;
     start.resumeFrom = record->done;
+    start.validator = record->validator;
   }
   if (param.connections <= 1) return start;
   if (recordFits) {
-    if (!record->missing.empty()) return {.ranged = true, .missing = record->missing, .total = record->total};
+    if (!record->missing.empty()) {
+      return {.ranged = true, .missing = record->missing, .total = record->total, .validator = record->validator};
+    }
     if (record->done < record->total) {
-      return {.ranged = true, .missing = {{record->done, record->total}}, .total = record->total};
+      return {.ranged = true,
+              .missing = {{record->done, record->total}},
+              .total = record->total,
+              .validator = record->validator};
     }
     return start;
   }
@@ -72,7 +81,7 @@ PieceStart StartOf(const TaskParam& param, const std::string& url, JobContext& c
       IsWebPage(sink.contentType)) {
     return start;
   }
-  return {.ranged = true, .missing = {{0, sink.length}}, .total = sink.length};
+  return {.ranged = true, .missing = {{0, sink.length}}, .total = sink.length, .validator = sink.validator};
 }
 
 TaskOutcome Stopped(const TaskParam& param) { return TaskOutcome{TaskState::Stopped, 0, "stopped", -1, param.target}; }

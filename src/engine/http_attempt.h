@@ -24,6 +24,16 @@ struct ResponseHead {
   std::optional<long> retryAfterSeconds;
   bool acceptsRanges = false;  // "Accept-Ranges: bytes"
   std::string contentType;     // lower-cased, parameters dropped
+  bool badLength = false;      // a Content-Length that is no number we can hold
+  std::string contentEncoding;  // lower-cased; "" or "identity": the bytes as they are
+  std::string etag;             // as sent, quotes and any "W/" kept
+  std::string lastModified;
+
+  // What tells this version of the resource from another: a strong ETag, else Last-Modified;
+  // "" when the server gives neither.
+  std::string Validator() const;
+  // Sent with a Content-Encoding that is not the identity: the bytes are not the file's own.
+  bool Encoded() const { return !contentEncoding.empty() && contentEncoding != "identity"; }
 };
 
 // "text/html" or "application/xhtml+xml": a page for a browser, never a video file.
@@ -61,7 +71,15 @@ struct AttemptSpec {
   std::int64_t rangeTo = -1;   // >= 0: and up to this byte, inclusive
   bool headOnly = false;
   RateLimit* rateLimit = nullptr;  // the download's speed limit, shared by its connections
+  // With a range: sent as If-Range, so that a changed resource comes whole (200), not in part.
+  std::string ifRange{};
 };
+
+// The longest a header block may take from its first byte to its end, and its largest size: a
+// server that sends one header line a second (or header lines without end) is ended there
+// whatever the receive time-out.
+inline constexpr long kMaxAnswerHeaderMs = 30'000;
+inline constexpr size_t kMaxAnswerHeaderBytes = 64 * 1024;
 
 struct TransferState;
 
@@ -80,6 +98,13 @@ class HttpTransfer {
   // When a header or body byte last arrived (or the exchange started, or the speed limit last
   // held it back).
   std::chrono::steady_clock::time_point LastActivity() const;
+  // When the exchange counts as stalled: no byte for the receive time-out, or a header block
+  // that is not whole within its bound from its first byte.
+  std::chrono::steady_clock::time_point StallsAt(long receiveTimeoutMs) const;
+  // True once the task's low-speed bound is broken (and from then on).
+  bool TooSlow(std::chrono::steady_clock::time_point now);
+  // StallsAt has come, or the exchange is too slow: it ends as stalled.
+  bool Stalled(long receiveTimeoutMs);
   // How it ended: `curlCode` is curl's result once done (none when cut short by a stall or stop).
   AttemptResult Result(std::optional<int> curlCode, bool stalled, bool stopped, long receiveTimeoutMs) const;
 

@@ -12,6 +12,7 @@
 
 #include "engine/http_attempt.h"
 #include "engine/retry_pause.h"
+#include "engine/room_check.h"
 #include "engine/segment_plan.h"
 #include "engine/target_file.h"
 #include "engine/write_bounds.h"
@@ -57,7 +58,7 @@ struct Piece {
   Clock::time_point notBefore{};
   // How the running request went.
   bool rangeIgnored = false;  // a whole body, or another range, in place of the one asked for
-  bool sizeChanged = false;
+  bool sizeChanged = false;  // another size, or another version of the resource (its validator)
   std::unique_ptr<PieceSink> sink;
   std::unique_ptr<HttpTransfer> transfer;  // declared after the sink: gone before it
 
@@ -79,6 +80,8 @@ class PieceDownload {
 
  private:
   std::optional<TaskOutcome> BeginRanged(std::int64_t total, const std::vector<ByteSpan>& missing);
+  bool AnotherVersion(const ResponseHead& head) const;
+  bool SizeForHead(std::int64_t from, std::int64_t wanted, bool resize);
   void BeginOpenEnded(std::int64_t from, std::int64_t total);
   bool RangedHead(Piece& piece, const ResponseHead& head);
   bool OpenEndedHead(Piece& piece, const ResponseHead& head);
@@ -119,6 +122,7 @@ class PieceDownload {
   std::list<Piece> pieces_;  // a list: sinks and curl's private pointers point at pieces
   bool ranged_ = false;      // several connections, each asking for a range of its own
   std::int64_t total_ = -1;  // -1 while unknown
+  std::string validator_;    // of the version whose bytes are on disk; "" when unknown
   bool sizeFromBody_ = false;  // the server gave no size: the file is as long as what came
   bool recordable_ = false;    // the file is sized and the pieces say what it holds
   bool listChanged_ = false;   // the pieces were replaced during this turn
@@ -135,9 +139,11 @@ bool PieceSink::OnData(const char* data, size_t size) { return download_.OnData(
 std::optional<TaskOutcome> PieceDownload::BeginRanged(std::int64_t total, const std::vector<ByteSpan>& missing) {
   ranged_ = true;
   total_ = total;
+  // A claim beyond the free space fails before anything is written.
+  if (auto noRoom = NoRoomFor(param_.target, total_)) return Ended(TaskState::Failed, std::move(*noRoom));
   // The marker goes first, so that a file that cannot be sized is never left looking complete.
-  if (!WritePartRecord(part_, {url_, total_, DonePrefix(missing, total_), missing})) {
-    return Ended(TaskState::Failed, "cannot write the control file");
+  if (!WritePartRecord(part_, {url_, total_, DonePrefix(missing, total_), missing, validator_})) {
+    return Ended(TaskState::Failed, ControlFileFailure(param_.target));
   }
   std::string error;
   if (!file_.Open(param_.target, error)) return Ended(TaskState::Failed, error);
@@ -170,7 +176,34 @@ bool PieceDownload::OnHead(Piece& piece, const ResponseHead& head) {
   // A web page where a video was asked for (an error page, a portal's login page): refused
   // before anything is written, so nothing complete-looking is left.
   if (IsWebPage(head.contentType)) return Refuse("the server answered with a web page, not a video");
+  // Compressed bytes saved as the video would look complete and play as nothing.
+  if (head.Encoded()) return Refuse("the server sent the video compressed (" + head.contentEncoding + ")");
+  if (head.badLength) return Refuse("the server sent a Content-Length that is no size");
+  // An empty answer is no video, however it says so.
+  if (head.status == 204 || (head.status == 200 && head.contentLength == 0) ||
+      (head.status == 206 && head.rangeTotal == 0)) {
+    return Refuse("the server sent no video");
+  }
   return ranged_ ? RangedHead(piece, head) : OpenEndedHead(piece, head);
+}
+
+// A part of another version than the one on disk: its validator is not the one recorded.
+bool PieceDownload::AnotherVersion(const ResponseHead& head) const {
+  const std::string sent = head.Validator();
+  return !validator_.empty() && !sent.empty() && sent != validator_;
+}
+
+// The claim against the free space, the marker, the file, its size: in that order, so that a
+// file that cannot be sized or written (a full disk) is never left looking complete and a claim
+// that cannot fit writes nothing at all.
+bool PieceDownload::SizeForHead(std::int64_t from, std::int64_t wanted, bool resize) {
+  if (auto noRoom = NoRoomFor(param_.target, wanted)) return Refuse(std::move(*noRoom));
+  if (!WritePartRecord(part_, {url_, total_, from, {}, validator_})) {
+    return Refuse(ControlFileFailure(param_.target));
+  }
+  if (!file_.IsOpen() && !file_.Open(param_.target, error_)) return false;
+  if (resize && !file_.Resize(wanted)) return Refuse("cannot size the target file");
+  return true;
 }
 
 bool PieceDownload::RangedHead(Piece& piece, const ResponseHead& head) {
@@ -178,7 +211,7 @@ bool PieceDownload::RangedHead(Piece& piece, const ResponseHead& head) {
     piece.rangeIgnored = true;
     return false;
   }
-  if (head.rangeTotal != total_) {
+  if (head.rangeTotal != total_ || AnotherVersion(head)) {
     piece.sizeChanged = true;
     return false;
   }
@@ -190,27 +223,25 @@ bool PieceDownload::RangedHead(Piece& piece, const ResponseHead& head) {
 }
 
 bool PieceDownload::OpenEndedHead(Piece& piece, const ResponseHead& head) {
-  if (head.status == 206) {
+  // A part from the first byte where a later one was asked for is the whole file, as a 200 is.
+  const bool whole = head.status != 206 || (head.rangeStart == 0 && piece.from > 0);
+  if (!whole) {
     if (head.rangeStart != piece.from) return Refuse("the server sent a different range");
-    if (total_ >= 0 && head.rangeTotal != total_) {
+    if ((total_ >= 0 && head.rangeTotal != total_) || AnotherVersion(head)) {
       piece.sizeChanged = true;
       return false;
     }
     total_ = head.rangeTotal;
+    if (validator_.empty()) validator_ = head.Validator();
   } else {
     // A whole body: whatever was there before is replaced.
     piece.from = 0;
-    total_ = head.contentLength;
+    total_ = head.status == 206 && head.rangeTotal >= 0 ? head.rangeTotal : head.contentLength;
+    validator_ = head.Validator();
   }
   sizeFromBody_ = total_ < 0;
-  // The marker goes first: a file that cannot be sized or written (a full disk) must never be
-  // left looking complete.
-  if (!WritePartRecord(part_, {url_, total_, piece.from, {}})) return Refuse("cannot write the control file");
-  if (!file_.IsOpen() && !file_.Open(param_.target, error_)) return false;
   const std::int64_t wanted = total_ >= 0 ? total_ : 0;
-  if ((head.status != 206 || FileSize(param_.target) != wanted) && !file_.Resize(wanted)) {
-    return Refuse("cannot size the target file");
-  }
+  if (!SizeForHead(piece.from, wanted, whole || FileSize(param_.target) != wanted)) return false;
   recordable_ = true;
   context_.progress->heldBytes = piece.from;
   context_.progress->totalBytes = total_;
@@ -270,7 +301,8 @@ bool PieceDownload::Start(Piece& piece) {
   const AttemptSpec plan{.url = url_,
                          .rangeFrom = piece.from,
                          .rangeTo = piece.to >= 0 ? piece.to - 1 : -1,
-                         .rateLimit = context_.rateLimit};
+                         .rateLimit = context_.rateLimit,
+                         .ifRange = validator_};
   piece.transfer = std::make_unique<HttpTransfer>(plan, param_, *piece.sink);
   if (!piece.transfer->Ready()) {
     piece.transfer.reset();
@@ -345,11 +377,10 @@ std::vector<ByteSpan> PieceDownload::Missing() const {
 
 // Until the next stall could be due or the next retry pause ends, and never longer than kMaxWait.
 std::chrono::milliseconds PieceDownload::NextWait(Clock::time_point now) const {
-  const auto stallLimit = std::chrono::milliseconds(std::max(1L, param_.receiveTimeoutMs));
   const bool room = Active() < Connections();
   Clock::duration wait = kMaxWait;
   for (const Piece& piece : pieces_) {
-    if (piece.transfer) wait = std::min(wait, stallLimit - (now - piece.transfer->LastActivity()));
+    if (piece.transfer) wait = std::min(wait, piece.transfer->StallsAt(param_.receiveTimeoutMs) - now);
     else if (room && !piece.Done()) wait = std::min(wait, piece.notBefore - now);
   }
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait);
@@ -387,6 +418,7 @@ std::optional<TaskOutcome> PieceDownload::SettleOpenEnded(Piece& piece, const At
         return Retry(piece, result.head.retryAfterSeconds, "the connection ended early");
       }
       if (total_ < 0) total_ = piece.from;
+      if (total_ == 0) return Ended(TaskState::Failed, "the server sent no video");
       piece.to = piece.from;
       return std::nullopt;
     case AttemptEnd::HttpError:
@@ -428,6 +460,7 @@ void PieceDownload::RestartFromZero(Piece& piece) {
   piece.from = 0;
   piece.to = -1;
   total_ = -1;
+  validator_.clear();
   context_.progress->heldBytes = 0;
   context_.progress->totalBytes = -1;
 }
@@ -437,6 +470,7 @@ void PieceDownload::CollapseToOne() {
   pieces_.clear();
   listChanged_ = true;
   error_.clear();
+  validator_.clear();
   BeginOpenEnded(0, -1);
 }
 
@@ -447,7 +481,7 @@ void PieceDownload::Checkpoint() {
   const std::int64_t done = DonePrefix(missing, total_);
   // One connection: all after `done` is missing, which is what a record without a list says.
   if (!ranged_) missing.clear();
-  (void)WritePartRecord(part_, {url_, total_, done, std::move(missing)});
+  (void)WritePartRecord(part_, {url_, total_, done, std::move(missing), validator_});
 }
 
 // The last byte is in: size the file to what came, flush it, mark its origin, drop the marker.
@@ -472,6 +506,7 @@ TaskOutcome PieceDownload::Ended(TaskState state, std::string message) {
 }
 
 TaskOutcome PieceDownload::Run(const PieceStart& start) {
+  validator_ = start.validator;
   if (start.ranged) {
     if (auto failed = BeginRanged(start.total, start.missing)) return std::move(*failed);
   } else {
@@ -495,10 +530,9 @@ TaskOutcome PieceDownload::Run(const PieceStart& start) {
       if (piece == nullptr || !piece->transfer || piece->transfer->Handle() != msg->easy_handle) continue;
       if (auto end = Settle(*piece, msg->data.result, false)) return std::move(*end);
     }
-    const auto stallLimit = std::chrono::milliseconds(std::max(1L, param_.receiveTimeoutMs));
     for (Piece& piece : pieces_) {
       if (listChanged_) break;
-      if (piece.transfer && Clock::now() - piece.transfer->LastActivity() >= stallLimit) {
+      if (piece.transfer && piece.transfer->Stalled(param_.receiveTimeoutMs)) {
         if (auto end = Settle(piece, std::nullopt, true)) return std::move(*end);
       }
     }

@@ -22,6 +22,8 @@ struct PieceStart {
   // One connection: the resource's size as recorded (-1: unknown) and the byte to resume from.
   std::int64_t total = -1;
   std::int64_t resumeFrom = 0;
+  // The version of the resource the bytes on disk are of (control_file.h); "" when unknown.
+  std::string validator{};
 };
 
 TaskOutcome FetchPieces(const TaskParam& param, const std::string& url, const PieceStart& start,

@@ -16,6 +16,11 @@ struct TaskParam {
   std::int64_t speedLimitBytesPerSecond = 0;  // 0: none
   long connectTimeoutMs = 20000;
   long receiveTimeoutMs = 20000;  // no byte for this long ends an attempt
+  // Too slow: fewer than this many bytes (headers and body) in some window of this length, a
+  // window that slides over the whole attempt (a trickle never silent for the receive time-out
+  // still ends). A count or window of 0 or less turns it off.
+  long lowSpeedBytes = 1024;
+  long lowSpeedWindowMs = 60000;
   long stopGraceMs = 1000;
   long blockSize = 20480;
 

@@ -117,6 +117,8 @@ HeaderList BuildHeaderList(const TransferSpec& plan) {
   // Lines with an empty value keep curl from adding its own: the request carries only the
   // Accept the caller's header text asks for, and a POST is sent without waiting for "100".
   append("Accept:");
+  // Decoding is on (see RunTransfer), but nothing is asked for: the request stays as it is.
+  append("Accept-Encoding:");
   if (plan.post) append("Expect:");
   return HeaderList(list);
 }
@@ -230,6 +232,10 @@ std::optional<TransferOutcome> RunTransfer(const TransferSpec& plan) {
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);  // the path goes out as the address spells it
   curl_easy_setopt(h, CURLOPT_USERAGENT, plan.agent.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  // A page sent compressed although nothing asked for it is decoded (every encoding curl knows;
+  // the header list removes the Accept-Encoding this would add). The body bound counts decoded
+  // bytes, so a small compressed answer cannot grow past it.
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   // A kept handle may still hold the store from its last transfer: set or clear it every time.
   curl_easy_setopt(h, CURLOPT_SHARE, plan.sharedCookieStore ? SharedCookieStore::Handle() : nullptr);
   if (plan.sharedCookieStore) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, no file read

@@ -69,7 +69,8 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
   if (const RecordedFile* own = record->FileOf(seriesId, key)) {
     const std::filesystem::path path = folder / Utf8Path(own->name);
     if (!IsNoPlainFile(path)) {
-      return EpisodeFile{path, own->size >= 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
+      // An empty file is no video, whatever an earlier release recorded of it.
+      return EpisodeFile{path, own->size > 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
     }
     // A link put at our file's name (or a folder, pipe, ...) is not written through: it is left
     // as it is, and the file gets a name of its own again.
@@ -167,7 +168,7 @@ bool IsRecordedComplete(const std::filesystem::path& file, const std::string& se
   if (!lock.Held()) return false;  // not known complete: the engine looks at the file itself
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   const RecordedFile* own = record ? record->FileOf(seriesId, url) : nullptr;
-  return own != nullptr && own->name == PathUtf8(file.filename()) && own->size >= 0 && FileSize(file) == own->size &&
+  return own != nullptr && own->name == PathUtf8(file.filename()) && own->size > 0 && FileSize(file) == own->size &&
          !Exists(PartPathFor(file));
 }
 

@@ -21,7 +21,8 @@ class RandomFile {
   // `error` on failure.
   bool Open(const std::filesystem::path& path, std::string& error);
   bool IsOpen() const { return handle_ != kClosed; }
-  // Sets the size to exactly `size` bytes and reserves the blocks where the file system can.
+  // Sets the size to exactly `size` bytes and reserves the blocks where the file system can; false,
+  // with the file as long as it was, when the volume has no room for them.
   bool Resize(std::int64_t size);
   // Safe from several threads at once for ranges that do not overlap.
   bool WriteAt(std::int64_t offset, const char* data, size_t size);

@@ -46,10 +46,16 @@ bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
 
 bool RandomFile::Resize(std::int64_t size) {
   if (!IsOpen() || size < 0) return false;
+  struct stat before {};
+  if (::fstat(Fd(handle_), &before) != 0) return false;
   if (::ftruncate(Fd(handle_), size) != 0) return false;
-  // The size is right already; reserving the blocks only spares fragmentation and a late
-  // "disk full", so a file system that cannot do it is no failure.
-  if (size > 0) (void)::fallocate(Fd(handle_), 0, 0, size);
+  // Reserving the blocks only spares fragmentation and a late "disk full", so a file system that
+  // cannot do it is no failure. A volume without room is: what the attempt took (ext4 keeps the
+  // blocks of a reservation that failed half-way) is given back with the length.
+  if (size > 0 && ::fallocate(Fd(handle_), 0, 0, size) != 0 && (errno == ENOSPC || errno == EDQUOT)) {
+    (void)::ftruncate(Fd(handle_), before.st_size);
+    return false;
+  }
   return true;
 }
 

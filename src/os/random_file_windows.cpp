@@ -38,9 +38,15 @@ bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
 
 bool RandomFile::Resize(std::int64_t size) {
   if (!IsOpen() || size < 0) return false;
+  LARGE_INTEGER before{};
+  if (!GetFileSizeEx(Handle(handle_), &before)) return false;
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = size;
-  return SetFileInformationByHandle(Handle(handle_), FileEndOfFileInfo, &end, sizeof end) != 0;
+  if (SetFileInformationByHandle(Handle(handle_), FileEndOfFileInfo, &end, sizeof end)) return true;
+  // A volume without room: whatever the attempt took is given back with the length.
+  end.EndOfFile = before;
+  (void)SetFileInformationByHandle(Handle(handle_), FileEndOfFileInfo, &end, sizeof end);
+  return false;
 }
 
 bool RandomFile::WriteAt(std::int64_t offset, const char* data, size_t size) {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,8 +22,11 @@
 #include "engine/download_engine.h"
 #include "ops/runner.h"
 #include "faults.h"
+#include "site_server.h"
+#include "video.h"
 #include "net/fetch.h"
 #include "scripted_server.h"
+#include "support/raw_server.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -144,6 +152,247 @@ TEST(FaultMatrix, AOneByteASecondPageEndsAtTheLowSpeedBound) {
   EXPECT_LE(body.size(), 8u);
 }
 
+// A demo site of its own on a free port, and the address of one of its video files.
+class SiteVideo {
+ public:
+  SiteVideo() : server_(Options()) {}
+  std::string Url(const std::string& playId = kPlayId) const {
+    return "http://" + server_.HostPort() + "/v/" + playId + ".flv";
+  }
+  demo::DemoSite& Site() { return server_.Site(); }
+  void Fault(const std::string& text) {
+    std::string error;
+    const auto fault = demo::ParseFaultSpec(text, &error);
+    ASSERT_TRUE(fault.has_value()) << error;
+    server_.Site().AddFault(kPlayId, *fault);
+  }
+  // The bytes of the file, after `replaced` replacements.
+  static std::string Bytes(std::int64_t size, int replaced = 0) {
+    return demo::VideoBytes(demo::FileSeed(kPlayId, replaced), 0, static_cast<size_t>(size));
+  }
+  static std::int64_t Size() { return demo::FindSeries("400050557")->episodes[0].size; }
+  static constexpr const char* kPlayId = "400050557_1";
+
+ private:
+  static demo::SiteOptions Options() {
+    demo::SiteOptions options;
+    options.port = 0;
+    return options;
+  }
+  demo::SiteServer server_;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(FaultMatrix, AnswersThatAreNoVideoFailTheTaskWithTheirCauseAndWriteNothing) {
+  struct Case {
+    const char* name;
+    const char* fault;  // the demo site's switch
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"a size beyond any disk", "claim:1000000000000000", "are free"},
+      {"a Content-Length that is no number", "bad-length", "Content-Length that is no size"},
+      {"204 No Content", "empty:204", "the server sent no video"},
+      {"200 with Content-Length: 0", "empty:200", "the server sent no video"},
+      {"a video sent gzip-compressed", "gzip", "the server sent the video compressed (gzip)"},
+      {"a redirect without Location", "no-location", "without a usable Location"},
+  };
+  for (const Case& c : cases) {
+    SiteVideo site;
+    site.Fault(c.fault);
+    test::TempDir dir;
+    const fs::path target = dir / "file.flv";
+    const auto start = Clock::now();
+    const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
+    EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
+    EXPECT_TRUE(Has(outcome.message, c.cause)) << c.name << ": " << outcome.message;
+    EXPECT_FALSE(fs::exists(target)) << c.name;
+    EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
+    EXPECT_LT(Clock::now() - start, 10s) << c.name;
+  }
+}
+
+// 80 KiB of header lines before the body.
+std::string FloodedHead() {
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\nContent-Length: 4\r\n";
+  for (int i = 0; head.size() < 80 * 1024; ++i) head += "X-Filler-" + std::to_string(i) + ": " + std::string(40, 'f') + "\r\n";
+  return head + "\r\nFLV!";
+}
+
+TEST(FaultMatrix, AnswersThatBreakHttpAreNamed) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"a header block of 80 KiB", FloodedHead(), "the header block is larger than 64 KiB"},
+      {"a status line that is not HTTP", "SSH-2.0-OpenSSH_9.2\r\nnot a web server\r\n", "the server's answer is not HTTP"},
+      {"a 302 without Location", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", "without a usable Location"},
+      {"a 301 to an address of another protocol",
+       "HTTP/1.1 301 Moved\r\nLocation: gopher://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n", "without a usable Location"},
+  };
+  for (const Case& c : cases) {
+    test::RawServer server([&c](const std::string&) { return c.answer; });
+    test::TempDir dir;
+    const TaskOutcome outcome = RunToEnd(QuickParam(server.Url("/file.flv"), dir / "file.flv"));
+    EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
+    EXPECT_TRUE(Has(outcome.message, c.cause)) << c.name << ": " << outcome.message;
+    EXPECT_FALSE(fs::exists(dir / "file.flv")) << c.name;
+  }
+}
+
+TEST(FaultMatrix, AControlFileInAFolderThatIsGoneSaysTheFolderIsMissing) {
+  SiteVideo site;
+  test::TempDir dir;
+  const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), dir / "gone" / "file.flv"));
+  EXPECT_EQ(outcome.state, TaskState::Failed);
+  EXPECT_TRUE(Has(outcome.message, "the folder " + (dir / "gone").string() + " is missing")) << outcome.message;
+}
+
+TEST(FaultMatrix, AnswersNeverSilentForTheReceiveTimeOutEndAtTheirBounds) {
+  // Never silent for the receive time-out of 1 s: one header line every 200 ms, never a whole
+  // block; or a whole block, then one body byte every 300 ms.
+  test::SlowHeaderServer slowHeaders(200ms);
+  test::TestServer trickle;
+  trickle.Trickle("/trickle.flv", "x", 300ms);
+  struct Case {
+    const char* name;
+    std::string url;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"header lines one at a time", slowHeaders.Url(), "the header block took longer than 1000 ms"},
+      {"a body byte at a time", trickle.Url("/trickle.flv"), "fewer than 1000 bytes in 2 s"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    TaskParam param = QuickParam(c.url, dir / "slow.flv");
+    param.maxRetries = 0;
+    param.lowSpeedBytes = 1000;
+    param.lowSpeedWindowMs = 2000;
+    const auto start = Clock::now();
+    const TaskOutcome outcome = RunToEnd(param);
+    EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
+    EXPECT_TRUE(Has(outcome.message, c.cause)) << c.name << ": " << outcome.message;
+    EXPECT_LT(Clock::now() - start, 10s) << c.name;
+  }
+}
+
+TEST(FaultMatrix, APartOfAnotherVersionIsNeverSpliced) {
+  // A server that ignores If-Range: the resume gets 206 of the new file, with its new ETag.
+  const std::string before = test::PatternBytes(0, 300'000);
+  const std::string after = test::PatternBytes(7, 300'000);
+  test::TestServer server;
+  std::atomic<int> served{0};
+  server.Get("/file.flv", [&](const httplib::Request& request, httplib::Response& response) {
+    const bool first = served++ == 0;
+    const std::string& body = first ? before : after;
+    response.set_header("ETag", first ? "\"one\"" : "\"two\"");
+    response.set_header("Accept-Ranges", "bytes");
+    size_t from = 0;
+    const std::string range = request.get_header_value("Range");
+    if (range.starts_with("bytes=")) from = std::stoul(range.substr(6));
+    if (from > 0) {
+      response.status = 206;
+      response.set_header("Content-Range",
+                          "bytes " + std::to_string(from) + "-299999/300000");
+    }
+    const size_t length = body.size() - from;
+    const size_t cut = first ? 150'000 : length;
+    response.set_content_provider(length, "video/x-flv",
+                                  [&body, from, cut](size_t offset, size_t n, httplib::DataSink& sink) {
+                                    if (offset >= cut) return false;
+                                    return sink.write(body.data() + from + offset, std::min(n, cut - offset));
+                                  });
+  });
+  test::TempDir dir;
+  const fs::path target = dir / "file.flv";
+  const TaskOutcome outcome = RunToEnd(QuickParam(server.Url("/file.flv"), target));
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  EXPECT_TRUE(test::ReadAll(target) == after) << "two files spliced";
+  const auto requests = server.Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Header("If-Range"), "\"one\"");
+}
+
+TEST(FaultMatrix, ControlFilesWithAndWithoutAValidatorResumeWhereTheyStopped) {
+  struct Case {
+    const char* name;
+    bool validator;  // false: a control file as the earlier release wrote it
+  };
+  for (const Case c : {Case{"earlier release", false}, Case{"with validator", true}}) {
+    SiteVideo site;
+    site.Fault("cut:150000,times=1");
+    test::TempDir dir;
+    const fs::path target = dir / "file.flv";
+    TaskParam param = QuickParam(site.Url(), target);
+    param.maxRetries = 0;
+    ASSERT_EQ(RunToEnd(param).state, TaskState::Failed) << c.name;
+    auto record = ReadPartRecord(PartPathFor(target));
+    ASSERT_TRUE(record.has_value()) << c.name;
+    EXPECT_EQ(record->done, 150'000) << c.name;
+    EXPECT_EQ(record->validator.empty(), false) << c.name << ": the ETag is kept";
+    if (!c.validator) {
+      record->validator.clear();
+      ASSERT_TRUE(WritePartRecord(PartPathFor(target), *record));
+    }
+    site.Site().Log().Clear();
+    ASSERT_EQ(RunToEnd(param).state, TaskState::Finished) << c.name;
+    EXPECT_TRUE(test::ReadAll(target) == SiteVideo::Bytes(SiteVideo::Size())) << c.name;
+    const auto log = site.Site().Log().Snapshot();
+    ASSERT_FALSE(log.empty()) << c.name;
+    EXPECT_EQ(log.back().range, "bytes=150000-") << c.name;
+  }
+}
+
+TEST(FaultMatrix, AResumeThatGetsAnotherFileOrTheWholeFileStartsAgainFromTheFirstByte) {
+  struct Case {
+    const char* name;
+    const char* fault;  // acts from the second answer on
+    int replaced;       // the version of the file that must be on disk
+  };
+  const Case cases[] = {
+      {"the file was replaced by another of its size (new ETag)", "replace,times=1", 1},
+      {"every range is answered from the first byte", "zero-range", 0},
+  };
+  for (const Case& c : cases) {
+    // The first answer is cut half-way; the resume meets the fault.
+    SiteVideo site;
+    site.Fault("cut:150000,times=1");
+    site.Fault(c.fault);
+    test::TempDir dir;
+    const fs::path target = dir / "file.flv";
+    const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
+    ASSERT_EQ(outcome.state, TaskState::Finished) << c.name << ": " << outcome.message;
+    EXPECT_TRUE(test::ReadAll(target) == SiteVideo::Bytes(SiteVideo::Size(), c.replaced)) << c.name;
+    EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
+  }
+}
+
+TEST(FaultMatrix, AVolumeWithoutRoomForTheFileFailsBeforeAByteIsWritten) {
+  test::TempDir dir;
+  const fs::path volume = dir / "small";
+  fs::create_directory(volume);
+  // A volume of 1 MiB for a file of 2-3 MB; where no file system can be mounted, nothing to show.
+  if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{volume};
+  SiteVideo site;
+  const fs::path target = volume / "file.flv";
+  const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
+  EXPECT_EQ(outcome.state, TaskState::Failed);
+  EXPECT_TRUE(Has(outcome.message, "the file needs 2.")) << outcome.message;
+  EXPECT_TRUE(Has(outcome.message, "KB are free") || Has(outcome.message, "MB are free")) << outcome.message;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(PartPathFor(target)));
+}
+
 // The download commands against the demo site with its fault switches: the row texts.
 class CommandFaults : public DownloadTest {
  protected:
@@ -199,6 +448,18 @@ TEST_F(CommandFaults, StatusAnswersEndTheRowAsTheyShould) {
       ExpectNothingCompleteLooking(FileOf(row), c.name);
     }
     ++row;
+  }
+}
+
+TEST_F(CommandFaults, AnEmptyAnswerFailsTheRowAndALaterRunFetchesTheVideo) {
+  for (const std::int64_t status : {204, 200}) {
+    const int row = status == 204 ? 0 : 1;
+    server_.Site().SetFault(PlayId(row), Fault(demo::FaultKind::kEmpty, status, 1));
+    EXPECT_EQ(DownloadRow(row), "下载失败") << status;
+    EXPECT_FALSE(fs::exists(FileOf(row))) << status;
+    // The server has the video now: nothing was recorded complete, so it is fetched.
+    EXPECT_EQ(DownloadRow(row), "下载结束") << status;
+    EXPECT_TRUE(test::ReadAll(FileOf(row)) == VideoOf(demo::ids::kExampleB, row + 1)) << status;
   }
 }
 

@@ -100,6 +100,40 @@ void ScriptedServer::Answer(int fd, const std::string& request, const Connection
   ::close(fd);
 }
 
+SlowHeaderServer::SlowHeaderServer(std::chrono::milliseconds interval) : interval_(interval) {
+  listenFd_ = ListenOnLoopback(16, port_, "slow header server");
+  thread_ = std::thread([this] { Serve(); });
+}
+
+SlowHeaderServer::~SlowHeaderServer() {
+  stopping_ = true;
+  ::shutdown(listenFd_, SHUT_RDWR);
+  thread_.join();
+  ::close(listenFd_);
+}
+
+std::string SlowHeaderServer::Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow.flv"; }
+
+void SlowHeaderServer::Serve() {
+  while (!stopping_) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    (void)ReadHead(fd);
+    const std::string status = "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\n";
+    bool open = SendAll(fd, status.data(), status.size());
+    for (int line = 0; open && !stopping_; ++line) {
+      // Waits on the socket: a client that gives up ends the answer at once.
+      pollfd closed{fd, POLLIN, 0};
+      if (::poll(&closed, 1, static_cast<int>(interval_.count())) > 0) break;
+      const std::string header = "X-Slow-" + std::to_string(line) + ": 1\r\n";
+      open = SendAll(fd, header.data(), header.size());
+    }
+    ::close(fd);
+  }
+}
+
 BlackHole::BlackHole() {
   listenFd_ = ListenOnLoopback(0, port_, "scripted server");
   // Fill the accept queue; later SYNs are dropped, so a new connect waits for its time-out.

@@ -6,6 +6,7 @@
 // bytes=a-". One connection at a time, each closed after its answer.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -41,6 +42,26 @@ class ScriptedServer {
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> ranges_;
+  std::thread thread_;
+};
+
+// A server that answers every request with a status line and then one header line every
+// `interval`, never ending the header block, until the client gives up or the server stops.
+class SlowHeaderServer {
+ public:
+  explicit SlowHeaderServer(std::chrono::milliseconds interval);
+  ~SlowHeaderServer();
+  SlowHeaderServer(const SlowHeaderServer&) = delete;
+  SlowHeaderServer& operator=(const SlowHeaderServer&) = delete;
+  std::string Url() const;
+
+ private:
+  void Serve();
+
+  const std::chrono::milliseconds interval_;
+  int listenFd_ = -1;
+  int port_ = -1;
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 

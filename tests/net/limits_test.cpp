@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "fetch_helpers.h"
 #include "net/fetch.h"
+#include "encode.h"
+#include "support/raw_server.h"
 #include "support/test_server.h"
 
 namespace lecdl {
@@ -84,6 +90,54 @@ TEST(Limits, BodyIsCutAtMaxBodyBytes) {
     const std::string body = WebFetch(request);
     EXPECT_EQ(body.size(), c.kept) << c.path << " limit " << c.limit;
     EXPECT_TRUE(body == PatternBytes(0, c.kept)) << c.path << " limit " << c.limit;
+  }
+}
+
+// A zlib stream: the form of "Content-Encoding: deflate".
+std::string Deflate(const std::string& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+            static_cast<uLong>(bytes.size()), Z_BEST_SPEED);
+  out.resize(size);
+  return out;
+}
+
+TEST(Limits, APageSentCompressedUnaskedIsDecodedWithinTheBoundOfItsDecodedBytes) {
+  const std::string page = "<html><title>第1讲 绪论</title>" + PatternBytes(0, 300'000) + "</html>";
+  // 100 MiB of zeros come as about 100 KB: the bound must stop the decoding, not the transfer.
+  const std::string bomb(100u << 20, '0');
+  struct Case {
+    const char* name;
+    const char* encoding;
+    std::string body;
+    size_t bound;
+    std::string expected;
+    FetchEnd end;
+  };
+  const Case cases[] = {
+      {"gzip", "gzip", demo::Gzip(page), 64u << 20, page, FetchEnd::Complete},
+      {"deflate", "deflate", Deflate(page), 64u << 20, page, FetchEnd::Complete},
+      {"a gzip bomb", "gzip", demo::Gzip(bomb), 1u << 20, std::string(1u << 20, '0'), FetchEnd::CutShort},
+  };
+  for (const Case& c : cases) {
+    test::RawServer server([&c](const std::string&) {
+      return test::RawServer::Response({"Content-Type: text/html", std::string("Content-Encoding: ") + c.encoding},
+                                       c.body);
+    });
+    FetchRequest request = QuickRequest(server.Url("/serie_1.shtml"));
+    request.limits.maxBodyBytes = c.bound;
+    FetchResult result;
+    const std::string body = WebFetch(request, result);
+    EXPECT_EQ(result.end, c.end) << c.name << ": " << result.cause;
+    EXPECT_EQ(body.size(), c.expected.size()) << c.name;
+    EXPECT_TRUE(body == c.expected) << c.name;
+    // Nothing asked for the encoding: the request is as it always was.
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u) << c.name;
+    for (const std::string& line : test::RequestHeaderLines(requests[0])) {
+      EXPECT_FALSE(line.starts_with("Accept-Encoding")) << c.name << ": " << line;
+    }
   }
 }
 

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#ifndef _WIN32
+#include <sys/mount.h>
 #include <sys/stat.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "os/disk_space.h"
 #include "os/file_attribute.h"
 #include "os/file_io.h"
 #include "os/path_text.h"
@@ -130,6 +134,42 @@ TEST(RandomFiles, IsAtTurnsFalseWhenTheNameGoesElsewhere) {
   EXPECT_FALSE(file.IsAt(path));
   EXPECT_TRUE(file.IsAt(dir.Path() / "moved"));
 }
+
+TEST(DiskSpace, AFolderHasRoomAndAMissingOneIsUnknown) {
+  TempDir dir;
+  EXPECT_GT(FreeBytesAt(dir.Path()), 0);
+#ifndef _WIN32
+  EXPECT_EQ(FreeBytesAt(dir.Path() / "no such folder"), -1);
+#endif
+}
+
+#ifndef _WIN32
+TEST(RandomFiles, AReservationTheVolumeCannotHoldIsGivenBack) {
+  TempDir dir;
+  const std::filesystem::path volume = dir.Path() / "small";
+  std::filesystem::create_directory(volume);
+  // A volume of 1 MiB; where no file system can be mounted, there is nothing to show.
+  if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::filesystem::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{volume};
+  const std::int64_t free = FreeBytesAt(volume);
+  EXPECT_GT(free, 0);
+  EXPECT_LE(free, 1 << 20);
+  RandomFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(volume / "file", error)) << error;
+  ASSERT_TRUE(file.WriteAt(0, "abc", 3));
+  EXPECT_FALSE(file.Resize(4 << 20));
+  EXPECT_EQ(std::filesystem::file_size(volume / "file"), 3u);
+  EXPECT_GE(FreeBytesAt(volume), free - 64 * 1024) << "the blocks the reservation took are kept";
+  EXPECT_TRUE(file.Resize(64 * 1024));
+  file.Close();
+}
+#endif
 
 TEST(ProcessLocks, OneHolderAtATimeAndTheLockedFileStaysWritable) {
   TempDir dir;

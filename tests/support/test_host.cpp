@@ -3,6 +3,9 @@
 //   lecdl-test-host proxy        a forward HTTP proxy; prints every request line it relays
 //   lecdl-test-host silent       takes connections and never answers a byte
 //   lecdl-test-host bytes N      answers every GET with N bytes (a HEAD with the headers only)
+//   lecdl-test-host slow-headers answers with a status line, then one header line a second, never
+//                                ending the header block
+//   lecdl-test-host not-http     answers with a line that is no HTTP status line, then closes
 //
 // Each prints "listening on 127.0.0.1:PORT" first (a free port), then runs until killed.
 
@@ -152,6 +155,26 @@ void ServeBytes(int client, long long size) {
   }
 }
 
+void ServeSlowHeaders(int client) {
+  std::string body;
+  if (!ReadHead(client, body)) return;
+  const std::string status = "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\n";
+  if (!SendAll(client, status.data(), status.size())) return;
+  for (int line = 0;; ++line) {
+    pollfd closed{client, POLLIN, 0};
+    if (::poll(&closed, 1, 1000) > 0) return;  // the client gave up
+    const std::string header = "X-Slow-" + std::to_string(line) + ": 1\r\n";
+    if (!SendAll(client, header.data(), header.size())) return;
+  }
+}
+
+void ServeNotHttp(int client) {
+  std::string body;
+  if (!ReadHead(client, body)) return;
+  const char* answer = "SSH-2.0-OpenSSH_9.2\r\n";
+  SendAll(client, answer, std::strlen(answer));
+}
+
 template <typename Serve>
 [[noreturn]] void AcceptForever(int listener, Serve serve) {
   for (;;) {
@@ -173,11 +196,13 @@ int main(int argc, char** argv) {
     const long long size = std::atoll(argv[2]);
     AcceptForever(Listen(), [size](int client) { ServeBytes(client, size); });
   }
+  if (mode == "slow-headers") AcceptForever(Listen(), ServeSlowHeaders);
+  if (mode == "not-http") AcceptForever(Listen(), ServeNotHttp);
   if (mode == "silent") {
     // Connections complete in the listen queue and are never read or answered.
     Listen();
     for (;;) ::pause();
   }
-  std::fputs("usage: lecdl-test-host proxy | silent | bytes N\n", stderr);
+  std::fputs("usage: lecdl-test-host proxy | silent | bytes N | slow-headers | not-http\n", stderr);
   return 2;
 }

@@ -1,6 +1,7 @@
 #include "encode.h"
 
 #include <iconv.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <vector>
@@ -77,6 +78,21 @@ std::string Utf8ToGbk(std::string_view utf8) {
     }
   }
   iconv_close(cd);
+  return out;
+}
+
+std::string Gzip(const std::string& bytes) {
+  z_stream z{};
+  // 15 + 16: a gzip wrapper, not a bare zlib stream.
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Text encodings the demo pages need: percent escapes as the site's pages and
-// query strings carry them, and GBK for the maker's counter and status texts.
+// query strings carry them, GBK for the maker's counter and status texts, and
+// gzip for answers sent compressed.
 #pragma once
 
 #include <string>
@@ -18,5 +19,8 @@ std::string PercentEncodeUnsafe(std::string_view utf8);
 
 // UTF-8 to GBK; characters GBK lacks become "?".
 std::string Utf8ToGbk(std::string_view utf8);
+
+// `bytes` as a gzip stream (the form of "Content-Encoding: gzip").
+std::string Gzip(const std::string& bytes);
 
 }  // namespace demo

@@ -17,7 +17,10 @@ std::optional<FaultKind> Kind(std::string_view name) {
       {"cut", FaultKind::kCut},           {"stall", FaultKind::kStall},
       {"status", FaultKind::kStatus},     {"chunked", FaultKind::kChunked},
       {"ignore-range", FaultKind::kIgnoreRange}, {"grow", FaultKind::kGrow},
-      {"slow", FaultKind::kSlow},
+      {"slow", FaultKind::kSlow},         {"claim", FaultKind::kClaim},
+      {"bad-length", FaultKind::kBadLength}, {"empty", FaultKind::kEmpty},
+      {"replace", FaultKind::kReplace},   {"gzip", FaultKind::kGzip},
+      {"zero-range", FaultKind::kZeroRange}, {"no-location", FaultKind::kNoLocation},
   };
   for (const auto& [n, k] : kKinds) {
     if (n == name) return k;
@@ -25,7 +28,19 @@ std::optional<FaultKind> Kind(std::string_view name) {
   return std::nullopt;
 }
 
-bool TakesArg(FaultKind k) { return k != FaultKind::kChunked && k != FaultKind::kIgnoreRange; }
+bool TakesArg(FaultKind k) {
+  switch (k) {
+    case FaultKind::kChunked:
+    case FaultKind::kIgnoreRange:
+    case FaultKind::kBadLength:
+    case FaultKind::kReplace:
+    case FaultKind::kGzip:
+    case FaultKind::kZeroRange:
+      return false;
+    default:
+      return true;
+  }
+}
 
 std::optional<FaultSpec> Fail(std::string* error, std::string text) {
   if (error != nullptr) *error = std::move(text);
@@ -86,6 +101,9 @@ std::optional<FaultSpec> ParseFaultSpec(std::string_view text, std::string* erro
     const bool ok = faultSpec.kind == FaultKind::kStatus  ? a >= 400 && a <= 599
                     : faultSpec.kind == FaultKind::kSlow  ? a >= 1
                     : faultSpec.kind == FaultKind::kStall ? a >= 0
+                    : faultSpec.kind == FaultKind::kClaim ? a >= 1
+                    : faultSpec.kind == FaultKind::kEmpty ? a == 200 || a == 204
+                    : faultSpec.kind == FaultKind::kNoLocation ? a >= 300 && a <= 399 && a != 304
                                                      : true;
     if (!ok) return Fail(error, "fault argument out of range: " + std::to_string(a));
   }
@@ -131,6 +149,9 @@ FaultPlan FaultTable::Plan(const std::string& play_id, bool is_get) {
       if (rule.faultSpec.kind == FaultKind::kGrow) {
         const std::int64_t by = rule.faultSpec.arg == kDefaultArg ? 4096 : rule.faultSpec.arg;
         plan.size_change += by * used;  // growth happens after each affected request
+        if (is_get && left) ++used;
+      } else if (rule.faultSpec.kind == FaultKind::kReplace) {
+        plan.generation += used;  // as growth: after each affected request
         if (is_get && left) ++used;
       } else if (is_get && left && !plan.shape) {
         plan.shape = rule.faultSpec;

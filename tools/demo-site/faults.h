@@ -20,6 +20,13 @@ enum class FaultKind {
   kIgnoreRange,  // a Range request gets 200 and the whole file
   kGrow,         // each affected request leaves the file longer for the ones after it
   kSlow,         // the body trickles at a bounded rate
+  kClaim,        // a Content-Length far beyond the file, a little of the body, then a close
+  kBadLength,    // a Content-Length that is no number a size fits in, a few bytes, then a close
+  kEmpty,        // 204 No Content, or 200 with Content-Length: 0
+  kReplace,      // each affected request leaves another file of the same size (new ETag) behind
+  kGzip,         // the body gzip-compressed, with Content-Encoding: gzip
+  kZeroRange,    // every Range request gets 206 "bytes 0-" and the whole file
+  kNoLocation,   // a redirect status without a Location
 };
 
 inline constexpr std::int64_t kDefaultArg = INT64_MIN;
@@ -28,7 +35,9 @@ struct FaultSpec {
   FaultKind kind = FaultKind::kCut;
   // cut: body bytes sent (negative: all but that many; default half);
   // stall: bytes before the silence (default 0); status: the code (default 404);
-  // grow: bytes added (negative shrinks; default 4096); slow: bytes a second (default 16384).
+  // grow: bytes added (negative shrinks; default 4096); slow: bytes a second (default 16384);
+  // claim: the Content-Length claimed (default 1000000000000); empty: 204 (default) or 200;
+  // no-location: the redirect status (default 302).
   std::int64_t arg = kDefaultArg;
   int times = 0;             // > 0: only the first `times` GETs of each file
   int retry_after = -1;      // status: Retry-After seconds when >= 0
@@ -49,6 +58,7 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string* erro
 struct FaultPlan {
   std::optional<FaultSpec> shape;  // the answer-shaping fault, if any
   std::int64_t size_change = 0;    // from grow faults
+  int generation = 0;              // from replace faults: how often the file was replaced
 };
 
 class FaultTable {

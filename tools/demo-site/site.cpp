@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "answer_faults.h"
 #include "catalog.h"
 #include "encode.h"
 #include "pages.h"
@@ -173,12 +174,17 @@ void DemoSite::ServeVideo(const httplib::Request& req, std::string_view path,
   if (is(FaultKind::kStatus)) return ServeFaultStatus(*fault.shape, res);
 
   const std::int64_t size = std::max<std::int64_t>(e.Get().size + fault.size_change, 1);
-  const std::uint64_t seed = FileSeed(*play_id);
+  // A replaced file: other bytes (and so another ETag) at the same size.
+  const std::uint64_t seed = FileSeed(*play_id, fault.generation);
   const std::string etag = VideoETag(seed, size);
+  if (fault.shape && SetAnswerFault(res, *fault.shape, seed, size)) return;
   RangePlan plan = is(FaultKind::kIgnoreRange)
                        ? RangePlan{200, 0, size, {}}
                        : PlanRange(req.get_header_value("Range"),
                                    req.get_header_value("If-Range"), etag, size);
+  if (is(FaultKind::kZeroRange) && plan.status == 206) {
+    plan = RangePlan{206, 0, size, "bytes 0-" + std::to_string(size - 1) + "/" + std::to_string(size)};
+  }
   res.set_header("Accept-Ranges", "bytes");
   res.set_header("ETag", etag);
   res.set_header("Last-Modified", "Mon, 01 Jan 2024 00:00:00 GMT");

@@ -43,6 +43,10 @@ RangePlan Whole(std::int64_t size) { return RangePlan{200, 0, size, {}}; }
 
 std::uint64_t FileSeed(std::string_view file_id) { return SplitMix64(Fnv1a(file_id)); }
 
+std::uint64_t FileSeed(std::string_view file_id, int generation) {
+  return FileSeed(file_id) + static_cast<std::uint64_t>(generation) * 0x9E3779B97F4A7C15ULL;
+}
+
 void FillVideoBytes(std::uint64_t seed, std::int64_t offset, char* out, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     std::int64_t at = offset + static_cast<std::int64_t>(i);

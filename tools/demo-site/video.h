@@ -10,6 +10,8 @@
 namespace demo {
 
 std::uint64_t FileSeed(std::string_view file_id);
+// The seed of the file after a `replace` fault replaced it `generation` times.
+std::uint64_t FileSeed(std::string_view file_id, int generation);
 
 // Writes bytes [offset, offset + n) of the file with this seed into out.
 void FillVideoBytes(std::uint64_t seed, std::int64_t offset, char* out, std::size_t n);

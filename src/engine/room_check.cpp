@@ -1,0 +1,53 @@
+#include "engine/room_check.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "os/disk_space.h"
+#include "os/path_text.h"
+
+namespace lecdl {
+
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+}  // namespace
+
+std::optional<std::string> NoRoomFor(const std::filesystem::path& target, std::int64_t size) {
+  if (size <= 0) return std::nullopt;
+  std::error_code error;
+  const auto held = std::filesystem::file_size(target, error);
+  const std::int64_t more = size - (error ? 0 : static_cast<std::int64_t>(held));
+  if (more <= 0) return std::nullopt;
+  const std::int64_t free = FreeBytesAt(FolderOf(target));
+  if (free < 0 || more <= free) return std::nullopt;
+  return "the file needs " + SizeText(size) + ", " + SizeText(free) + " are free";
+}
+
+std::string SizeText(std::int64_t bytes) {
+  static constexpr const char* kUnits[] = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
+  auto value = static_cast<double>(bytes < 0 ? 0 : bytes);
+  size_t unit = 0;
+  while (value >= 1024 && unit + 1 < std::size(kUnits)) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  // Whole units once there are ten of them: "931 GB", "12 GB", but "1.5 GB".
+  std::snprintf(text, sizeof text, unit == 0 || value >= 10 ? "%.0f %s" : "%.1f %s", value, kUnits[unit]);
+  return text;
+}
+
+std::string ControlFileFailure(const std::filesystem::path& target) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(FolderOf(target), error)) {
+    return "cannot write the control file: the folder " + PathUtf8(FolderOf(target)) + " is missing";
+  }
+  return "cannot write the control file";
+}
+
+}  // namespace lecdl
