@@ -14,6 +14,8 @@ namespace lecdl {
 namespace {
 
 constexpr std::string_view kMagic = "lecdl-part 1";
+// Far beyond any record: a few lines and one per stretch still missing.
+constexpr size_t kLongestPartRecord = 4 << 20;
 constexpr const char* kOriginAttribute = "user.xdg.origin.url";
 
 std::optional<std::int64_t> ParseInt(std::string_view text) {
@@ -32,8 +34,10 @@ std::filesystem::path PartPathFor(const std::filesystem::path& target) {
 }
 
 std::optional<PartRecord> ReadPartRecord(const std::filesystem::path& partPath) {
-  std::ifstream in(partPath, std::ios::binary);
-  if (!in) return std::nullopt;
+  // Never through a link, and never a pipe, whose open would wait for a writer forever.
+  const ReadResult read = ReadPlainFile(partPath, kLongestPartRecord);
+  if (read.end != ReadResult::End::Read) return std::nullopt;
+  std::istringstream in(read.bytes);
   std::string line;
   if (!std::getline(in, line) || line != kMagic) return std::nullopt;
   PartRecord record;

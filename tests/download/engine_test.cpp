@@ -1,12 +1,14 @@
 // The download engine against real servers on loopback, writing real files in a temporary folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -364,6 +366,35 @@ TEST(DownloadEngine, DestructionStopsWithinTheGraceTimeAndLeavesTheFileMarkedInc
   EXPECT_EQ(fast.Requests()[0].Header("Range"), "bytes=" + std::to_string(done) + "-");
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
 }
+
+#ifndef _WIN32
+// A control file is read only where a plain file stands: a pipe would hold the open until some
+// writer came, and a link would let a record from elsewhere steer the download.
+TEST(ControlFile, IsReadOnlyFromAPlainFile) {
+  TempDir dir;
+  const fs::path target = dir / "lecture.flv";
+  const fs::path elsewhere = dir / "elsewhere.lecdl-part";
+  ASSERT_TRUE(WritePartRecord(elsewhere, {"http://127.0.0.1:1/v.flv", 100, 50, {}}));
+  ASSERT_TRUE(ReadPartRecord(elsewhere).has_value());
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+      {"a link to a record", [&](const fs::path& at) { fs::create_symlink(elsewhere, at); }},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path part = PartPathFor(target);
+    fs::remove_all(part);
+    c.make(part);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ReadPartRecord(part).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  }
+}
+#endif
 
 TEST(RetryPause, GrowsToTheCapAndHonoursRetryAfterUpToAMinute) {
   struct Case {
