@@ -16,6 +16,7 @@
 #include "cli/download_commands.h"
 #include "cli/fetch_options.h"
 #include "cli/message_pattern.h"
+#include "cli/output_check.h"
 #include "cli/translate.h"
 #include "cli/usage_text.h"
 #include "ops/page_order.h"
@@ -216,12 +217,20 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                task,
                                numberFiles,
                                quiet};
-  if (list->parsed()) return ListCommand(context, url, *range, jobs, json);
-  if (search->parsed()) return SearchCommand(context, keyword, field, json);
-  if (download->parsed()) return DownloadCommand(context, url, *range, only, directory);
-  if (batch->parsed()) return BatchCommand(context, seriesIds, directory);
-  if (exportList->parsed()) return ExportCommand(context, url, addresses, file, *range);
-  return GetCommand(context, address, file);
+  OutputCheck output(out);
+  int code = kExitOk;
+  if (list->parsed()) code = ListCommand(context, url, *range, jobs, json);
+  else if (search->parsed()) code = SearchCommand(context, keyword, field, json);
+  else if (download->parsed()) code = DownloadCommand(context, url, *range, only, directory);
+  else if (batch->parsed()) code = BatchCommand(context, seriesIds, directory);
+  else if (exportList->parsed()) code = ExportCommand(context, url, addresses, file, *range);
+  else code = GetCommand(context, address, file);
+  // Records that never reached their file are no success.
+  if (const std::string failure = output.Failure(); !failure.empty()) {
+    err << TrFill("lecdl: cannot write standard output: %s", {failure}) << '\n';
+    if (code == kExitOk) code = kExitIncomplete;
+  }
+  return code;
 }
 
 }  // namespace lecdl

@@ -344,5 +344,19 @@ for kind in vfat ramfs; do
   fi
 done
 
+# Records that never reach their file are no success: a full disk (/dev/full fails every write).
+if [ -w /dev/full ]; then
+  for command in "list 400050557" "search 数据"; do
+    read -ra argv <<<"$command"
+    "$bin/lecdl" --config "$work/ini.ini" "${argv[@]}" </dev/null >/dev/full 2>"$work/err"
+    status=$?
+    clean "$work/err" "$command > /dev/full"
+    check "$command > /dev/full: exit 1" test "$status" -eq 1
+    check "$command > /dev/full: said" said "lecdl: cannot write standard output: No space left on device"
+  done
+else
+  echo "skip standard output on a full disk: no /dev/full here"
+fi
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
