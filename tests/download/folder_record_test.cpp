@@ -318,16 +318,16 @@ TEST(ClaimDetailsFile, NeverTakesAFileThatIsNotTheSeries) {
   };
   const std::vector<Case> cases = {
       {"an empty folder", [](const fs::path&) {}, "简介.txt"},
-      {"the user's file", [](const fs::path& d) { test::WriteAll(d / "简介.txt", "mine"); }, "简介 (2).txt"},
+      {"the user's file", [](const fs::path& d) { test::WriteAll(d / Utf8Path("简介.txt"), "mine"); }, "简介 (2).txt"},
       {"the details file of another series",
        [](const fs::path& d) {
          std::string error;
          WriteFolderRecord(d, FolderRecord{"", {{"简介.txt", "400004700", "lecdl:details/400004700", -1}}}, error);
-         test::WriteAll(d / "简介.txt", "theirs");
+         test::WriteAll(d / Utf8Path("简介.txt"), "theirs");
        },
        "简介 (2).txt"},
 #if !defined(_WIN32)
-      {"a link", [](const fs::path& d) { fs::create_symlink("../victim.txt", d / "简介.txt"); }, "简介 (2).txt"},
+      {"a link", [](const fs::path& d) { fs::create_symlink("../victim.txt", d / Utf8Path("简介.txt")); }, "简介 (2).txt"},
 #endif
   };
   for (const Case& c : cases) {
@@ -339,11 +339,11 @@ TEST(ClaimDetailsFile, NeverTakesAFileThatIsNotTheSeries) {
     std::string error;
     const auto file = ClaimDetailsFile(course, kSeries, error);
     ASSERT_TRUE(file) << error;
-    EXPECT_EQ(file->path, course / c.expected);
+    EXPECT_EQ(file->path, course / Utf8Path(c.expected));
     EXPECT_EQ(file->note.empty(), std::string(c.expected) == "简介.txt") << file->note;
     EXPECT_EQ(ClaimDetailsFile(course, kSeries, error)->path, file->path);  // recorded for the series
     // An episode titled 简介 keeps away from it.
-    const auto episode = ClaimEpisodeFile(course, kSeries, kUrl, "简介", error);
+    const auto episode = ClaimEpisodeFile(course, kSeries, kUrl, Utf8ToGbk("简介"), error);
     ASSERT_TRUE(episode) << error;
     EXPECT_NE(episode->path, file->path);
   }
