@@ -92,7 +92,7 @@ curl_loop() {
       path=${page#*cn/}
       [ "$path" = "$page" ] && path=""
       path=${path%%\"*}
-      fetch -o /dev/null "http://$host/down/chaoxing/cx.php?cg=1"
+      fetch -o /dev/null "http://$host/down/usage/count.php?cg=1"
       printf '%s\thttp://%s/%s\n' "$title" "$host" "$path"
     done
 }

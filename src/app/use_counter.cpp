@@ -16,7 +16,7 @@ std::string CounterTotal(const Hosts& hosts, const char* query, FetchSession* se
   static const std::string kUse = Utf8ToGbk("使用");
   static const std::string kTimes = Utf8ToGbk("人次");
   FetchRequest request;
-  request.url = "http://" + hosts.stats + "/down/chaoxing/cx.php?" + query;
+  request.url = "http://" + hosts.stats + "/down/usage/count.php?" + query;
   request.session = session;
   request.limits.connectTimeoutMs = kStatsTimeoutMs;
   request.limits.totalTimeoutMs = kStatsTimeoutMs;

@@ -16,7 +16,7 @@ namespace {
 // silent counter host holds the caller no longer than the status text would.
 std::string CounterPage(const Hosts& hosts) {
   FetchRequest request;
-  request.url = "http://" + hosts.stats + "/down/chaoxing/cx.php?cg=0";
+  request.url = "http://" + hosts.stats + "/down/usage/count.php?cg=0";
   request.limits.connectTimeoutMs = kStatsTimeoutMs;
   request.limits.totalTimeoutMs = 2 * kStatsTimeoutMs;
   std::string body = WebFetch(request);

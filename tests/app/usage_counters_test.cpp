@@ -31,7 +31,7 @@ TEST(UsageCounters, UsageLineFromTheCounterWithOneRetryForALongPiece) {
     MemoryForm form;
     ShowUsageCount(form, hosts);
     EXPECT_EQ(form.LabelText(Label::UsageLine), UsageLineText(std::to_string(c.total)));
-    EXPECT_EQ(server.Site().Log().Targets("/down/chaoxing/cx.php?cg=0").size(), c.requests) << c.total;
+    EXPECT_EQ(server.Site().Log().Targets("/down/usage/count.php?cg=0").size(), c.requests) << c.total;
   }
 }
 

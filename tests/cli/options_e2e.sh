@@ -44,7 +44,7 @@ proxied() { grep -c "$1" "$work/proxy.out"; }
 run -v list 400004700
 check "-v: the series request" said "> GET http://$host/serie_400004700.shtml"
 check "-v: its status" said "< 200 GET http://$host/serie_400004700.shtml"
-check "-v: the address pages and the counter" bash -c "grep -q 'videourl_400004700_5' '$work/err' && grep -q 'cx.php' '$work/err'"
+check "-v: the address pages and the counter" bash -c "grep -q 'videourl_400004700_5' '$work/err' && grep -q 'usage/count.php' '$work/err'"
 run list 999999999 --verbose
 check "--verbose after the command: a 404 shown" said "< 404 GET http://$host/serie_999999999.shtml"
 run get "http://$host/v/400004700_1.flv" -o "$work/one.flv" -v
@@ -88,7 +88,7 @@ run download 400004700 --range 1-1 -o "$work/via" --proxy "http://$proxy"
 check "--proxy: download done" test "$status" -eq 0
 check "--proxy: series page through it" test "$(proxied "GET http://$host/serie_400004700.shtml")" -ge 1
 check "--proxy: address page through it" test "$(proxied "videourl_400004700_1.shtml")" -ge 1
-check "--proxy: counter through it" test "$(proxied "cx.php")" -ge 1
+check "--proxy: counter through it" test "$(proxied "usage/count.php")" -ge 1
 check "--proxy: the video through it" test "$(proxied "GET http://$host/v/400004700_1.flv")" -ge 1
 while IFS='|' read -r label variables expect; do
   before=$(proxied "serie_400034567")

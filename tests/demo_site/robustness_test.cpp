@@ -28,8 +28,8 @@ TEST_F(RobustnessTest, HostileTargetsGetAnAnswer) {
       "/s?order=0&sw=%E5%AF%BC%E8%AE%BA&type=sw_title&startPage=-2147483648",
       "/s?order=0&sw=%E5%AF%BC%E8%AE%BA&type=sw_title&startPage=99999999999999999999",
       "/s?sw=%FF%FE%00%C3&type=all",
-      "/down/chaoxing/cx.php?cg=",
-      "/down/chaoxing/cx.php?cg=1&cg=0",
+      "/down/usage/count.php?cg=",
+      "/down/usage/count.php?cg=1&cg=0",
       "/%00%01",
   };
   for (const std::string& t : targets) {
@@ -48,7 +48,7 @@ TEST_F(RobustnessTest, RequestLogKeepsTargetsInOrder) {
   Server().Site().Log().Clear();
   Get("/serie_400004700.shtml");
   Get("/s?order=0&sw=%E7%8E%8B&type=sw_teacher");
-  Get("/down/chaoxing/cx.php?cg=0");
+  Get("/down/usage/count.php?cg=0");
   auto log = Server().Site().Log().Snapshot();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0].method, "GET");

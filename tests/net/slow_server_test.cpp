@@ -178,7 +178,7 @@ TEST(SlowServers, AStoppedSessionEndsItsHangingFetch) {
     session.Stop();
   });
   const auto started = Clock::now();
-  const FetchedPage page = FetchPage("http://" + silent.HostPort() + "/down/chaoxing/cx.php?cg=1", &session);
+  const FetchedPage page = FetchPage("http://" + silent.HostPort() + "/down/usage/count.php?cg=1", &session);
   stopper.join();
   EXPECT_LT(Seconds(Clock::now() - started), 2.5);
   EXPECT_EQ(page.end, FetchEnd::Cancelled);

@@ -170,7 +170,7 @@ TEST(ParallelReadCancel, EndsAFetchThatHangs) {
   server.Text("/videourl_77_1.shtml", "<a href=\"http://v.cn/v/77_1.flv\">");
   server.Stall("/videourl_77_2.shtml", "");
   server.Text("/videourl_77_3.shtml", "<a href=\"http://v.cn/v/77_3.flv\">");
-  server.Text("/down/chaoxing/cx.php", "");
+  server.Text("/down/usage/count.php", "");
   Hosts hosts;
   hosts.site = hosts.video = hosts.stats = host;
   MemoryForm form;

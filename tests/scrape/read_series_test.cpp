@@ -63,7 +63,7 @@ TEST_F(ReadSeriesTest, ListsEveryEpisodeWithItsVideoAddress) {
   std::vector<std::string> expected = {"/serie_400050557.shtml"};
   for (int i = 1; i <= 6; ++i) expected.push_back("/videourl_400050557_" + std::to_string(i) + ".shtml");
   std::vector<std::string> pages = Requests();
-  std::erase(pages, "/down/chaoxing/cx.php?cg=1");
+  std::erase(pages, "/down/usage/count.php?cg=1");
   EXPECT_EQ(pages, expected);
   EXPECT_EQ(Requests("/down/").size(), 6u);
 }
@@ -236,8 +236,8 @@ class UnconfirmedCounterTest : public ReadSeriesTest {
 TEST_F(UnconfirmedCounterTest, FallsBackToReadingTheTotal) {
   SetRange("1", "2");
   Read(demo::ids::kExampleA, 1);
-  EXPECT_EQ(Requests("/down/"), (std::vector<std::string>{"/down/chaoxing/cx.php?cg=1", "/down/chaoxing/cx.php?cg=0",
-                                                           "/down/chaoxing/cx.php?cg=1", "/down/chaoxing/cx.php?cg=0"}));
+  EXPECT_EQ(Requests("/down/"), (std::vector<std::string>{"/down/usage/count.php?cg=1", "/down/usage/count.php?cg=0",
+                                                           "/down/usage/count.php?cg=1", "/down/usage/count.php?cg=0"}));
   EXPECT_EQ(form_.LabelText(Label::UsageLine),
             UsageLineText(std::to_string(server_.Site().UsageCount())));
 }

@@ -110,7 +110,7 @@ void DemoSite::Route(const httplib::Request& req, httplib::Response& res) {
     ServeSearch(req, res);
   } else if (path.substr(0, 3) == "/v/" || path.substr(0, 6) == "/cn/v/") {
     ServeVideo(req, path, res);
-  } else if (path == "/down/chaoxing/cx.php") {
+  } else if (path == "/down/usage/count.php") {
     ServeCounter(req, res);
   } else if (path == "/down/zxrs/3.php") {
     ServeStatusText(res);
