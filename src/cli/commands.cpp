@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "cli/core_texts.h"
 #include "cli/message_pattern.h"
 #include "cli/records.h"
 #include "cli/terminal_form.h"
@@ -58,7 +57,7 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
                 int jobs, bool json) {
   const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
-    context.err << CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) << '\n';
+    context.err << NotASeriesAddressText(context.hosts) << '\n';
     return kExitBadInput;
   }
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
@@ -79,13 +78,17 @@ int ListCommand(const CommandContext& context, const std::string& url, const std
                                {"address", GbkToUtf8(row.cells[kEpisodeAddress])}},
                               json);
   }
-  form.Say(OutcomeReport(outcome, {false, {}, context.quiet}));
+  form.Say(OutcomeReport(outcome, {false, {}, context.quiet, TrMark("%s listed")}));
   return ExitStatus(outcome);
+}
+
+std::string NotASeriesAddressText(const Hosts& hosts) {
+  return TrFill("The address is not a series address. For example: %s", {SeriesAddressExample(hosts)});
 }
 
 int SearchCommand(const CommandContext& context, const std::string& keyword, const std::string& field, bool json) {
   if (keyword.empty()) {
-    context.err << CoreText("请输入关键字！") << '\n';
+    context.err << Tr("Enter a keyword!") << '\n';
     return kExitBadInput;
   }
   const auto radio = FieldRadio(field);

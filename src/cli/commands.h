@@ -49,6 +49,8 @@ inline constexpr const char* kRangeForms =
 // The series address a command was given (GBK): a series address as typed, or the address of a
 // series id.
 std::string SeriesAddressArgument(const std::string& utf8Argument, const Hosts& hosts);
+// What the command line says of an argument that is no series address.
+std::string NotASeriesAddressText(const Hosts& hosts);
 
 // `jobs`: episodes resolved at the same time (1: one after another). `json`: JSON Lines records.
 int ListCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "cli/core_texts.h"
 #include "cli/message_pattern.h"
 #include "cli/terminal_form.h"
@@ -29,10 +30,10 @@ namespace {
 // Reads the series into the form, as "获取地址" does. Refused (with the message) for an address
 // that is not a series address.
 RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, const std::string& url,
-                          const std::optional<RangeOption>& range) {
+                          const std::optional<RangeOption>& range, const std::vector<int>& only = {}) {
   const std::string address = SeriesAddressArgument(url, context.hosts);
   if (!IsSeriesAddress(address, context.hosts)) {
-    form.Say(CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) + "\n");
+    form.Say(NotASeriesAddressText(context.hosts) + "\n");
     return RunOutcome::Ended(RunEnd::Refused);
   }
   form.SetText(TextBox::SeriesAddress, address);
@@ -41,7 +42,7 @@ RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, con
     form.SetText(TextBox::RangeFirst, range->first);
     form.SetText(TextBox::RangeLast, range->last);
   }
-  return ReadSeries(form, context.hosts);
+  return ReadSeries(form, context.hosts, kDefaultFetchJobs, only);
 }
 
 // The save folder as a text of the form: -o as given, else the saved one, checked before anything
@@ -52,7 +53,7 @@ std::optional<std::string> CheckedSaveFolder(const CommandContext& context, cons
                                              const std::string& savedGbk) {
   const std::string text = option.empty() ? savedGbk : PathText(option);
   if (text.empty()) {
-    context.err << CoreText("请先选择你要保存的目录") << " (-o DIR)\n";
+    context.err << Tr("Choose the folder to save into first") << " (-o DIR)\n";
     return std::nullopt;
   }
   const std::filesystem::path folder = TextPath(text);
@@ -123,34 +124,28 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
                     const std::vector<int>& only, const std::string& directory) {
   // The arguments are checked before the save folder is made: a refusal leaves nothing behind.
   if (!IsSeriesAddress(SeriesAddressArgument(url, context.hosts), context.hosts)) {
-    context.err << CoreText(GbkToUtf8(NotASeriesAddressMessage(context.hosts))) << '\n';
+    context.err << NotASeriesAddressText(context.hosts) << '\n';
     return kExitBadInput;
   }
   const auto saveDirectory = CheckedSaveFolder(context, directory, context.episodeDirectory);
   if (!saveDirectory) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
-  const RunOutcome read = ReadSeriesInto(form, context, url, range);
+  // --only names positions in the series, as `list` prints them: only those are read.
+  const RunOutcome read = ReadSeriesInto(form, context, url, range, only);
+  if (read.end == RunEnd::Refused && !only.empty() && !read.items.empty()) {
+    form.Say(TrFill("--only: no episode at position %s on the series page", {std::to_string(read.items.front().position)}) +
+             "\n");
+    return kExitBadInput;
+  }
   // A series that could not be read at all has no rows: nothing to download.
   if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) {
     return Finish(form, read, context, *saveDirectory);
   }
-  // --only names positions in the series, as `list` prints them, whatever the range.
-  for (const int n : only) {
-    const auto row = std::find_if(read.items.begin(), read.items.end(),
-                                  [n](const ItemOutcome& item) { return item.position == n; });
-    if (row == read.items.end()) {
-      form.Say(TrFill("--only: no episode at position %s among those read", {std::to_string(n)}) + "\n");
-      return kExitBadInput;
-    }
-    form.CheckRow(ListControl::Episodes, static_cast<int>(row - read.items.begin()), true);
-  }
   if (!MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
-  form.PlanRows(only.empty() ? form.RowCount(ListControl::Episodes) : static_cast<int>(only.size()));
   DownloadEngine engine;
   form.WatchEngine(&engine);
-  const DownloadSettings settings = SettingsFor(context);
-  RunOutcome outcome = only.empty() ? DownloadAll(form, engine, settings) : DownloadChecked(form, engine, settings);
+  RunOutcome outcome = DownloadAll(form, engine, SettingsFor(context));
   // The rows' own causes (an episode without a video address) come with the downloads; the read's
   // part is what fell short of the series as a whole.
   if (outcome.failure.empty()) outcome.failure = read.failure;
@@ -180,7 +175,6 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, id);
     form.CheckRow(ListControl::SearchResults, row, true);
   }
-  form.PlanRows(static_cast<int>(ids.size()));
   DownloadEngine engine;
   form.WatchEngine(&engine);
   return Finish(form, BatchDownload(form, engine, context.hosts, SettingsFor(context)), context, *saveDirectory);
@@ -251,14 +245,16 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
       form.Say(ResumeHint() + "\n");
       return kExitInterrupted;
     }
-    form.ShowProgress(name, engine.ReceivedBytes(), engine.TotalBytes());
+    const EngineStat stat = engine.Stat();
+    form.ShowProgress(name, stat.bytes, stat.total);
   }
   const TaskOutcome outcome = engine.LastOutcome();
   if (outcome.state == TaskState::Finished) {
     std::error_code error;
     const auto size = std::filesystem::file_size(target, error);
     const std::string sizeText = error ? std::string() : " (" + HumanBytes(static_cast<double>(size)) + ")";
-    form.Say(TrFill("saved %s", {file}) + sizeText + "\n");
+    form.Say((outcome.alreadyComplete ? TrFill("already complete: %s", {file}) : TrFill("saved %s", {file})) +
+             sizeText + "\n");
     return kExitOk;
   }
   form.Say((outcome.message.empty() ? TrFill("not downloaded: %s", {address})

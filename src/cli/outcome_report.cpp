@@ -44,7 +44,7 @@ std::string OutcomeReport(const RunOutcome& outcome, const ReportFacts& facts) {
   std::ostringstream err;
   ReportItems(outcome, {}, facts, err);
   const std::vector<std::pair<ItemState, const char*>> counts = {
-      {ItemState::Done, facts.files ? TrMark("%s saved") : TrMark("%s done")},
+      {ItemState::Done, facts.doneWords != nullptr ? facts.doneWords : facts.files ? TrMark("%s saved") : TrMark("%s done")},
       {ItemState::AlreadyComplete, TrMark("%s already complete")},
       {ItemState::Failed, TrMark("%s failed")},
       {ItemState::Skipped, TrMark("%s skipped")}};

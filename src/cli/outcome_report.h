@@ -21,6 +21,7 @@ struct ReportFacts {
   bool files = false;   // the items are files written: "saved", and a cancelled run resumes
   std::string folder;   // UTF-8: where they went; "" when not to be named
   bool quiet = false;   // errors and the summary only: no notes
+  const char* doneWords = nullptr;  // the summary's words for items done, "%s done" unless given
 };
 
 // Names every failure and skip with its cause, and every note, a line each; then one summary line

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <ostream>
 
-#include "cli/core_texts.h"
 #include "cli/display_width.h"
 #include "cli/message_pattern.h"
 #include "cli/translate.h"
 #include "engine/download_engine.h"
-#include "ops/search.h"
 #include "text/encoding.h"
 #include "os/console.h"
 
@@ -18,21 +16,6 @@ namespace {
 
 // How often a wait redraws the live line.
 constexpr auto kRedraw = std::chrono::milliseconds(200);
-
-// The texts the operations write, as the window shows them (UTF-8 here).
-const std::string kListed = "等待处理";
-const std::string kLoading = "正在加载";
-const std::string kFinished = "下载结束";
-const std::string kFailed = "下载失败";
-const std::string kDownloading = "正在下载";
-const std::string kBatchPercentLead = "正在下载 ";
-const std::string kBatchPercentMark = "进度 ";
-const std::string kBatchEpisodeDone = "个视频下载成功！";
-const std::string kBatchEpisodeFailed = "个视频下载失败！";
-
-bool EndsWith(const std::string& text, std::string_view tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // Every line of `lines` without control characters, so nothing but our own line feeds moves the
 // cursor.
@@ -51,84 +34,108 @@ TerminalForm::TerminalForm(std::ostream& err, Display display, CancelToken* canc
     : err_(err), display_(display), columns_(std::move(columns)) {
   if (!columns_) columns_ = [] { return TerminalColumns(StandardStream::Errors); };
   UseCancel(cancel);
-  onLabel = [this](Label label, const std::string& text) { OnLabel(label, text); };
-  onCell = [this](ListControl list, int row, int column, const std::string& text) { OnCell(list, row, column, text); };
-  onMessage = [this](const ShownMessage& message) {
-    if (display_ != Display::Quiet) Print(CoreText(GbkToUtf8(message.text)));
-  };
 }
 
 TerminalForm::~TerminalForm() { CloseLine(); }
 
-void TerminalForm::OnLabel(Label label, const std::string& text) {
-  // Only the two progress labels speak: the usage total after every episode and the result count
-  // under the list (which the closing message already gives) are the window's decoration. A label
-  // rewritten with the same text (one search page, row after row) is shown once.
-  if (label != Label::SeriesStatus && label != Label::SearchProgress) return;
-  if (shown_[label] == text) return;
-  shown_[label] = text;
-  const std::string utf8 = GbkToUtf8(text);
-  if (label == Label::SearchProgress && utf8.rfind(kBatchPercentLead, 0) == 0) {
-    // A batch episode's percentage: "正在下载 <title>进度 <percent>".
-    const size_t mark = utf8.rfind(kBatchPercentMark);
-    const size_t end = mark == std::string::npos || mark < kBatchPercentLead.size() ? utf8.size() : mark;
-    row_.title = utf8.substr(kBatchPercentLead.size(), end - kBatchPercentLead.size());
-    RenderTransfer();
+void TerminalForm::Series(const SeriesEvent& event) {
+  if (event.row < 0) {  // a series read: the count of rows listed
+    if (event.phase == RowPhase::Done && display_ != Display::Quiet) {
+      Print(TrFill("All video addresses are read: %s in all", {std::to_string(event.episodes)}));
+    }
     return;
   }
-  for (const bool done : {true, false}) {
-    const std::string& tail = done ? kBatchEpisodeDone : kBatchEpisodeFailed;
-    if (label != Label::SearchProgress || !EndsWith(utf8, tail)) continue;
-    // A batch episode's end: "  第<position>个视频下载成功！". Its title is known once it showed
-    // progress; a file complete already shows none.
-    const size_t end = utf8.size() - tail.size();
-    const size_t number = utf8.find("第");
-    const size_t digits = number == std::string::npos ? end : std::min(number + std::string("第").size(), end);
-    const std::string position = utf8.substr(digits, end - digits);
-    FinishRow(row_.title.empty() ? TrFill("episode %s", {position}) : row_.title, done);
-    return;
-  }
-  ShowStatus(CoreText(utf8));
+  // A batch's series: a heading once its page is read; a failure is named by the closing report.
+  if (event.phase != RowPhase::Downloading || display_ == Display::Quiet) return;
+  const std::string title = GbkToUtf8(event.courseTitle);
+  Print(TrFill("series %s of %s: %s", {std::to_string(event.index), std::to_string(event.count),
+                                       title.empty() ? GbkToUtf8(event.seriesId) : title + " (" + GbkToUtf8(event.seriesId) + ")"}));
 }
 
-void TerminalForm::OnCell(ListControl list, int row, int column, const std::string& text) {
-  const std::string utf8 = GbkToUtf8(text);
-  if (list == ListControl::SearchResults && column == kSearchProgress && utf8 == kDownloading) {
-    StartRow(row + 1, {});  // a batch's next episode, of the series on this row
-    return;
-  }
-  if (list != ListControl::Episodes || column != kEpisodeProgress || utf8 == kListed) return;
-  const std::string title = GbkToUtf8(Cell(ListControl::Episodes, row, kEpisodeTitle));
-  if (utf8 == kLoading) {
-    StartRow(++startedRows_, title);
-  } else if (EndsWith(utf8, "%")) {
-    RenderTransfer();
-  } else if (utf8 == kFinished || utf8 == kFailed) {
-    FinishRow(title, utf8 == kFinished);
+void TerminalForm::Row(const RowEvent& event) {
+  switch (event.phase) {
+    case RowPhase::Queued:
+      ShowStatus(TrFill("Video title: %s  video address %s read",
+                        {GbkToUtf8(CourseTitle()), std::to_string(event.index)}));
+      break;
+    case RowPhase::Resolving:
+      StartRow(event);
+      break;
+    case RowPhase::Downloading:
+      if (!rowLive_) StartRow(event);
+      MeasureTransfer(row_, event.bytes, event.total);
+      Render(row_);
+      break;
+    case RowPhase::Done:
+    case RowPhase::AlreadyComplete:
+    case RowPhase::Failed:
+      FinishRow(event);
+      break;
+    case RowPhase::Skipped:  // named with its cause by the closing report
+      rowLive_ = false;
+      break;
   }
 }
 
-void TerminalForm::StartRow(int position, const std::string& utf8Title) {
+void TerminalForm::Tell(const Notice& notice) {
+  switch (notice.kind) {
+    case NoticeKind::NoSaveFolder:
+      Print(Tr("Choose the folder to save into first") + " (-o DIR)");
+      break;
+    case NoticeKind::NotASeriesAddress:
+      Print(TrFill("The address is not a series address. For example: %s", {notice.text}));
+      break;
+    case NoticeKind::SearchNeedsKeyword:
+      Print(Tr("Enter a keyword!"));
+      break;
+    case NoticeKind::SearchPage:
+      if (notice.number != searchPage_) ShowStatus(TrFill("Reading result page %s of the keyword", {std::to_string(notice.number)}));
+      searchPage_ = notice.number;
+      break;
+    case NoticeKind::SearchFinished:
+      if (display_ != Display::Quiet) Print(TrFill("Search finished! %s series found", {std::to_string(notice.number)}));
+      break;
+    case NoticeKind::ExportFinished:
+      if (display_ != Display::Quiet) Print(Tr("Export finished!"));
+      break;
+    case NoticeKind::DownloadsEnded:
+    case NoticeKind::BatchEnded:
+      if (notice.number > 0 && display_ != Display::Quiet) {
+        Print(Tr("run the same command again to download what is missing"));
+      }
+      break;
+    // Named once by the closing report, or the window's own decoration.
+    case NoticeKind::SeriesUnreadable:
+    case NoticeKind::ExportFailed:
+    case NoticeKind::AddressCopied:
+    case NoticeKind::UsageTotal:
+    case NoticeKind::StatusText:
+    case NoticeKind::ResultTitle:
+      break;
+  }
+}
+
+void TerminalForm::StartRow(const RowEvent& event) {
   row_ = LiveStatus{};
-  row_.position = position;
-  row_.count = std::max(plannedRows_, position);
-  row_.title = utf8Title;
+  row_.position = event.index;
+  row_.count = std::max(event.count, event.index);
+  row_.title = GbkToUtf8(event.title);
   rowLive_ = true;
   meter_.Reset();
-  if (!row_.title.empty()) Render(row_);
+  Render(row_);
 }
 
-void TerminalForm::FinishRow(const std::string& utf8Title, bool done) {
+void TerminalForm::FinishRow(const RowEvent& event) {
   rowLive_ = false;
   if (display_ == Display::Quiet) return;
   const std::string head =
-      row_.position > 0 ? "[" + std::to_string(row_.position) + "/" + std::to_string(row_.count) + "] " : "";
-  const std::string tail = "  " + (done ? Tr("done") : Tr("failed"));
+      event.index > 0 ? "[" + std::to_string(event.index) + "/" + std::to_string(std::max(event.count, event.index)) + "] " : "";
+  const char* word = event.phase == RowPhase::Failed ? TrMark("failed") : event.phase == RowPhase::AlreadyComplete ? TrMark("already complete") : TrMark("done");
+  const std::string tail = "  " + Tr(word);
   CloseLine();
-  const std::string title = OneLine(utf8Title);
+  const std::string title = OneLine(GbkToUtf8(event.title));
   err_ << (display_ == Display::Live ? FitBetween(head, title, tail, Columns()) : head + title + tail) << '\n'
        << std::flush;
-  row_.title.clear();
 }
 
 void TerminalForm::ShowStatus(const std::string& utf8Text) {
@@ -156,8 +163,10 @@ void TerminalForm::MeasureTransfer(LiveStatus& status, std::int64_t received, st
 }
 
 void TerminalForm::RenderTransfer() {
-  if (engine_ == nullptr || !engine_->IsActive()) return;
-  MeasureTransfer(row_, engine_->ReceivedBytes(), engine_->TotalBytes());
+  if (engine_ == nullptr) return;
+  const EngineStat stat = engine_->Stat();
+  if (!stat.active) return;
+  MeasureTransfer(row_, stat.bytes, stat.total);
   Render(row_);
 }
 

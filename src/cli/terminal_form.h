@@ -1,7 +1,8 @@
 #pragma once
 
-// The in-memory form as the command line uses it: what the operations write to labels, rows and
-// message boxes goes to the terminal's error stream in UTF-8.
+// The in-memory form as the command line uses it: the operations' events become lines on the
+// terminal's error stream in UTF-8, in the run's language. The form's cells and labels are only
+// kept in memory: nothing here reads them back.
 //
 // On a terminal (Display::Live) the row being downloaded shows one live line, rewritten in place
 // and fitted to the terminal's width; a finished row leaves one line. Off a terminal
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <string>
 
 #include "ops/memory_form.h"
@@ -24,7 +24,7 @@ class DownloadEngine;
 
 enum class Display { Lines, Live, Quiet };
 
-class TerminalForm : public MemoryForm {
+class TerminalForm : public MemoryForm, private OperationEvents {
  public:
   // `cancel`, when given, is the run's token (Ctrl-C sets it): the running operation's fetches
   // and waits end with it. `columns` gives the terminal's width (asked anew for every line);
@@ -35,10 +35,10 @@ class TerminalForm : public MemoryForm {
   TerminalForm(const TerminalForm&) = delete;
   TerminalForm& operator=(const TerminalForm&) = delete;
 
-  // The engine whose bytes the live line shows.
+  OperationEvents& Events() override { return *this; }
+
+  // The engine whose bytes the live line shows between the operation's progress events.
   void WatchEngine(const DownloadEngine* engine) { engine_ = engine; }
-  // How many rows the command downloads: the N of "[n/N]".
-  void PlanRows(int count) { plannedRows_ = count; }
 
   // The live line of a transfer that a command drives itself (get).
   void ShowProgress(const std::string& name, std::int64_t received, std::int64_t total);
@@ -52,10 +52,13 @@ class TerminalForm : public MemoryForm {
   bool Wait(int ms) override;
 
  private:
-  void OnLabel(Label label, const std::string& text);
-  void OnCell(ListControl list, int row, int column, const std::string& text);
-  void StartRow(int position, const std::string& utf8Title);
-  void FinishRow(const std::string& utf8Title, bool done);
+  void Series(const SeriesEvent& event) override;
+  void Row(const RowEvent& event) override;
+  void Tell(const Notice& notice) override;
+  void Ended(const RunOutcome&) override {}
+
+  void StartRow(const RowEvent& event);
+  void FinishRow(const RowEvent& event);
   void ShowStatus(const std::string& utf8Text);
   void RenderTransfer();
   // Samples the speed and fills the transfer part of `status` from the bytes so far.
@@ -70,11 +73,9 @@ class TerminalForm : public MemoryForm {
   const DownloadEngine* engine_ = nullptr;
   ProgressMeter meter_;
   bool lineOpen_ = false;
-  std::map<Label, std::string> shown_;
+  long long searchPage_ = 0;  // the result page last said
 
   // The row being downloaded.
-  int plannedRows_ = 0;
-  int startedRows_ = 0;
   LiveStatus row_;
   bool rowLive_ = false;  // a transfer is under way: waits refresh its line
   std::chrono::steady_clock::time_point rendered_{};

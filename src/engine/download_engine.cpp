@@ -72,17 +72,16 @@ void DownloadEngine::Work(TaskParam param, std::string url) {
   stateChanged_.notify_all();
 }
 
-std::int64_t DownloadEngine::ReceivedBytes() const {
-  if (!active_.load()) return 0;
-  const std::int64_t held = progress_.heldBytes.load();
-  return active_.load() ? held : 0;
+EngineStat DownloadEngine::Stat() const {
+  if (!active_.load()) return {};
+  const EngineStat stat{true, progress_.heldBytes.load(), progress_.totalBytes.load()};
+  // A task that ended while the figures were read may have left them to the next one.
+  return active_.load() ? stat : EngineStat{};
 }
 
-std::int64_t DownloadEngine::TotalBytes() const {
-  if (!active_.load()) return 0;
-  const std::int64_t total = progress_.totalBytes.load();
-  return active_.load() ? total : 0;
-}
+std::int64_t DownloadEngine::ReceivedBytes() const { return Stat().bytes; }
+
+std::int64_t DownloadEngine::TotalBytes() const { return Stat().total; }
 
 TaskOutcome DownloadEngine::LastOutcome() const {
   std::lock_guard lock(stateMutex_);

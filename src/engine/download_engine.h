@@ -16,6 +16,14 @@
 
 namespace lecdl {
 
+// One reading of the engine's progress, taken together so a watcher never pairs the bytes of one
+// task with the size of another.
+struct EngineStat {
+  bool active = false;
+  std::int64_t bytes = 0;   // what the active task's target holds (a resumed task counts what it resumed from)
+  std::int64_t total = 0;   // the resource's size; -1 while unknown
+};
+
 class DownloadEngine {
  public:
   DownloadEngine();
@@ -28,6 +36,8 @@ class DownloadEngine {
   // task is active or when the source is not a usable http/https address.
   bool AddTask(const TaskParam& param);
 
+  // The active task's progress; all zero when no task is active.
+  EngineStat Stat() const;
   // Bytes of the resource the active task holds in its target (a resumed task counts what it
   // resumed from); 0 when no task is active.
   std::int64_t ReceivedBytes() const;

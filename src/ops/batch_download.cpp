@@ -48,11 +48,21 @@ std::string AddressPageProblem(const FetchedPage& page) {
   return {};
 }
 
+// One ticked series of the run: its search list row and what its page said.
+struct BatchSeries {
+  int row = 0;
+  int index = 0;  // n of N series
+  int count = 0;
+  std::string id;
+  std::string courseTitle;  // GBK
+};
+
 // Downloads the episodes of one series into `folder`; false when the user cancelled.
 bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
-                      int row, const std::string& page, const std::filesystem::path& folder, RunOutcome& series) {
+                      const BatchSeries& batch, const std::string& page, const std::filesystem::path& folder,
+                      RunOutcome& series) {
   int linkCount = 0;
-  const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, form.SeriesId(), linkCount);
+  const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, batch.id, linkCount);
   // File names are decided over the whole series, so two episodes with one title keep apart.
   std::vector<std::string> titles;
   for (const EpisodeLink& episode : episodes) titles.push_back(EpisodeTitleOf(episode.decoded));
@@ -60,6 +70,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
   if (settings.numberFiles) {
     for (size_t i = 0; i < names.size(); ++i) names[i] = NumberedName(episodes[i].position, linkCount, names[i]);
   }
+  OperationEvents& events = form.Events();
 
   // Address pages are fetched a few episodes ahead while the downloads go one by one.
   LinkSteps<size_t, FetchedPage> steps;
@@ -68,27 +79,40 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     return FetchPage(AddressPageOf(PlayIdOf(episodes[i].decoded), hosts.site), &session);
   };
   steps.use = [&](int, const size_t& i, FetchedPage& addressPage) {
-    const int position = episodes[i].position;
+    RowEvent event;
+    event.seriesRow = batch.row;
+    event.position = episodes[i].position;
+    event.index = static_cast<int>(i) + 1;
+    event.count = static_cast<int>(episodes.size());
+    event.title = titles[i];
     if (const std::string problem = AddressPageProblem(addressPage); !problem.empty()) {
-      series.Add(position, titles[i], ItemState::Skipped, problem);
+      series.Add(event.position, titles[i], ItemState::Skipped, problem);
+      event.phase = RowPhase::Skipped;
+      event.cause = problem;
+      events.Row(event);
       return true;
     }
-    form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("正在下载"));
+    event.phase = RowPhase::Resolving;
+    events.Row(event);
     if (!form.Wait(0)) return false;
-    const EpisodeSource source{form.SeriesId(), VideoAddressOf(addressPage.text, hosts.video), names[i]};
-    const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source, [&](const std::string& percent) {
-      form.SetLabel(Label::SearchProgress, Utf8ToGbk("正在下载 ") + titles[i] + Utf8ToGbk("进度 ") + percent);
-    });
+    const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), names[i]};
+    const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source,
+                                           [&](std::int64_t bytes, std::int64_t total) {
+                                             event.phase = RowPhase::Downloading;
+                                             event.bytes = bytes;
+                                             event.total = total;
+                                             events.Row(event);
+                                           });
     if (saved.result == EpisodeResult::Cancelled) return false;
     const bool failed = saved.result == EpisodeResult::Failed;
-    ItemOutcome& item = series.Add(position, titles[i],
-                                   failed ? ItemState::Failed
-                                   : saved.result == EpisodeResult::AlreadyComplete ? ItemState::AlreadyComplete
-                                                                                     : ItemState::Done,
+    const bool complete = saved.result == EpisodeResult::AlreadyComplete;
+    ItemOutcome& item = series.Add(event.position, titles[i],
+                                   failed ? ItemState::Failed : complete ? ItemState::AlreadyComplete : ItemState::Done,
                                    saved.cause);
     item.note = saved.note;
-    const char* said = failed ? "个视频下载失败！" : "个视频下载成功！";
-    form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第") + std::to_string(position) + Utf8ToGbk(said));
+    event.phase = failed ? RowPhase::Failed : complete ? RowPhase::AlreadyComplete : RowPhase::Done;
+    event.cause = saved.cause;
+    events.Row(event);
     return form.Wait(0);
   };
   return FetchInPageOrder(static_cast<int>(episodes.size()), kDefaultFetchJobs, steps, &form.RunCancel());
@@ -97,32 +121,41 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
 // Downloads one ticked series; false when the user cancelled. The row ends with "下载结束" only
 // when every episode is complete.
 bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
-                    const std::filesystem::path& saveFolder, int row, RunOutcome& series) {
-  form.SetSeriesId(form.Cell(ListControl::SearchResults, row, kSeriesIdColumn));
-  series.subject = GbkToUtf8(form.SeriesId());
-  const FetchedPage page = FetchPage(TrimSpaces(SeriesAddressOf(form.SeriesId(), hosts.site)), nullptr, &form.RunCancel());
+                    const std::filesystem::path& saveFolder, BatchSeries batch, RunOutcome& series) {
+  OperationEvents& events = form.Events();
+  batch.id = form.Cell(ListControl::SearchResults, batch.row, kSeriesIdColumn);
+  // The window names the series being downloaded; the downloads themselves use `batch`.
+  form.SetSeriesId(batch.id);
+  series.subject = GbkToUtf8(batch.id);
+  const auto said = [&](RowPhase phase, std::string cause = {}) {
+    events.Series({batch.row, batch.index, batch.count, batch.id, batch.courseTitle, phase, 0, std::move(cause)});
+  };
+  said(RowPhase::Resolving);
+  const FetchedPage page = FetchPage(TrimSpaces(SeriesAddressOf(batch.id, hosts.site)), nullptr, &form.RunCancel());
   if (page.end == FetchEnd::Cancelled || !form.Wait(0)) return false;
   const auto failed = [&](std::string why) {
-    series.failure = std::move(why);
-    form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("下载失败"));
+    series.failure = why;
+    said(RowPhase::Failed, std::move(why));
     return true;
   };
   if (page.end == FetchEnd::Failed) return failed("the series page could not be read: " + page.cause);
   if (!IsSeriesPage(page.text)) return failed("the series page could not be read: " + std::string(kNoSeriesPage));
-  form.SetCourseTitle(CourseTitleOf(page.text));
+  batch.courseTitle = CourseTitleOf(page.text);
+  form.SetCourseTitle(batch.courseTitle);
   std::string error;
   const CancelToken* cancel = &form.RunCancel();
-  const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle(), form.SeriesId(), error, cancel);
+  const auto choice = ClaimCourseFolder(saveFolder, batch.courseTitle, batch.id, error, cancel);
   if (IsCancelled(cancel)) return false;
   if (!choice) return failed(error);
   if (!choice->note.empty()) series.notes.push_back(choice->note);
+  said(RowPhase::Downloading);
   // A row that names no course (one not found by a search) takes the course title of the page.
-  const std::string courseName = form.Cell(ListControl::SearchResults, row, kCourseName);
+  const std::string courseName = form.Cell(ListControl::SearchResults, batch.row, kCourseName);
   const std::string details =
-      SeriesDetailsText(page.text, form.SeriesId(), courseName.empty() ? form.CourseTitle() : courseName, hosts.site);
+      SeriesDetailsText(page.text, batch.id, courseName.empty() ? batch.courseTitle : courseName, hosts.site);
   // Claimed as an episode's file is: a details file the record does not give to this series is
   // the user's, and stays.
-  const auto detailsFile = ClaimDetailsFile(choice->folder, form.SeriesId(), error, cancel);
+  const auto detailsFile = ClaimDetailsFile(choice->folder, batch.id, error, cancel);
   if (IsCancelled(cancel)) return false;
   if (detailsFile && !detailsFile->note.empty()) series.notes.push_back(detailsFile->note);
   if (!detailsFile || !WriteWholeFile(detailsFile->path, details).Ok()) {
@@ -132,9 +165,8 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   if (page.end == FetchEnd::CutShort) series.failure = "the series page came only in part: " + page.cause;
   if (!form.Wait(0)) return false;
 
-  if (!DownloadEpisodes(form, engine, hosts, settings, row, page.text, choice->folder, series)) return false;
-  form.SetCell(ListControl::SearchResults, row, kSearchProgress,
-               Utf8ToGbk(series.Succeeded() ? "下载结束" : "下载失败"));
+  if (!DownloadEpisodes(form, engine, hosts, settings, batch, page.text, choice->folder, series)) return false;
+  said(series.Succeeded() ? RowPhase::Done : RowPhase::Failed, series.failure);
   return true;
 }
 
@@ -144,20 +176,30 @@ RunOutcome BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& ho
   RunOutcome outcome;
   const std::string saveDirectory = form.Text(TextBox::SeriesDirectory);  // read once, for the whole run
   if (saveDirectory.empty()) {
-    form.ShowMessage(Utf8ToGbk("请先选择你要保存的目录"), Utf8ToGbk("信息："), MessageButtons::Ok);
+    form.Events().Tell({NoticeKind::NoSaveFolder, {}, {}, 0});
     outcome.end = RunEnd::Refused;
+    form.Events().Ended(outcome);
     return outcome;
   }
-  const int count = form.RowCount(ListControl::SearchResults);
-  for (int row = 0; row < count; ++row) {
-    if (!form.IsRowChecked(ListControl::SearchResults, row)) continue;
+  const int rows = form.RowCount(ListControl::SearchResults);
+  std::vector<int> ticked;
+  for (int row = 0; row < rows; ++row) {
+    if (form.IsRowChecked(ListControl::SearchResults, row)) ticked.push_back(row);
+  }
+  for (size_t n = 0; n < ticked.size(); ++n) {
     outcome.parts.emplace_back();
-    if (!DownloadSeries(form, engine, hosts, settings, TextPath(saveDirectory), row, outcome.parts.back())) {
+    const BatchSeries batch{ticked[n], static_cast<int>(n) + 1, static_cast<int>(ticked.size()), {}, {}};
+    if (!DownloadSeries(form, engine, hosts, settings, TextPath(saveDirectory), batch, outcome.parts.back())) {
       outcome.end = RunEnd::Cancelled;
+      form.Events().Ended(outcome);
       return outcome;
     }
   }
-  form.ShowMessage(Utf8ToGbk("视频全部下载完毕！"), Utf8ToGbk("提示"), MessageButtons::Ok);
+  // Every episode that failed or was left out, and every series that could not be read at all.
+  int failed = outcome.Count(ItemState::Failed) + outcome.Count(ItemState::Skipped);
+  for (const RunOutcome& part : outcome.parts) failed += part.failure.empty() ? 0 : 1;
+  form.Events().Tell({NoticeKind::BatchEnded, {}, {}, failed});
+  form.Events().Ended(outcome);
   return outcome;
 }
 

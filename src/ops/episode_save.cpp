@@ -34,7 +34,7 @@ bool NamesAVideo(std::string_view address) {
 
 EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,
-                         const std::function<void(const std::string&)>& onProgress) {
+                         const ProgressWatch& onProgress) {
   if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, "no video address on the episode page", {}};
   std::string error;
   const CancelToken* cancel = &form.RunCancel();

@@ -32,6 +32,6 @@ struct EpisodeSaved {
 };
 EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,
-                         const std::function<void(const std::string&)>& onProgress);
+                         const ProgressWatch& onProgress);
 
 }  // namespace lecdl

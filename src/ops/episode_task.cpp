@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "ops/progress_text.h"
 
 namespace lecdl {
 
 namespace {
 
-// A task counts as started once it holds more than this many bytes.
-constexpr std::int64_t kStartedBytes = 1000;
 // A poll period is waited in slices so that a task that ends is seen at once.
 constexpr int kSliceMs = 100;
 
@@ -29,7 +26,7 @@ WaitEnd WaitOnePoll(FormPort& form, DownloadEngine& engine, int pollMs) {
 }  // namespace
 
 EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
-                          const TaskParam& param, const std::function<void(const std::string&)>& onProgress) {
+                          const TaskParam& param, const ProgressWatch& onProgress) {
   if (!engine.AddTask(param)) return {EpisodeResult::Failed, "not a usable video address: " + param.source};
   for (;;) {
     const WaitEnd end = WaitOnePoll(form, engine, settings.pollMs);
@@ -39,9 +36,8 @@ EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const Download
       return {EpisodeResult::Cancelled, "cancelled"};
     }
     if (end == WaitEnd::TaskEnded) break;
-    if (engine.ReceivedBytes() <= kStartedBytes) continue;
-    const std::string text = ProgressText(engine.ReceivedBytes(), engine.TotalBytes());
-    if (!text.empty()) onProgress(text);
+    const EngineStat stat = engine.Stat();
+    if (stat.active) onProgress(stat.bytes, stat.total);
   }
   const TaskOutcome outcome = engine.LastOutcome();
   if (outcome.state != TaskState::Finished) {

@@ -4,6 +4,7 @@
 // poll once per period until the task ends. The engine's own bounds (connect, stall, retries)
 // decide how long a task may take to start; the watch only ends early on cancel.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,9 +30,12 @@ struct EpisodeEnd {
   std::string cause;  // UTF-8; why it failed
 };
 
-// Runs `param` to its end. `onProgress` gets the progress text after every progress poll once
-// the task holds more than 1000 bytes (never ""). A cancelled task is stopped before this returns.
+// Told the bytes the task holds and the resource's size (-1 while unknown) after every poll.
+using ProgressWatch = std::function<void(std::int64_t bytes, std::int64_t total)>;
+
+// Runs `param` to its end, telling `onProgress` after every progress poll. A cancelled task is
+// stopped before this returns.
 EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
-                          const TaskParam& param, const std::function<void(const std::string&)>& onProgress);
+                          const TaskParam& param, const ProgressWatch& onProgress);
 
 }  // namespace lecdl

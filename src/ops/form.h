@@ -5,11 +5,13 @@
 // they need them (a range box is read afresh for every link), so that they behave the same
 // under the desktop window, the command line and the tests. All texts are GBK.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "net/cancel_token.h"
+#include "ops/events.h"
 
 namespace lecdl {
 
@@ -68,6 +70,15 @@ enum SearchColumn {
 
 enum class MessageButtons { Ok, OkCancel };
 
+// An episode row's origin: the series page it was read from, and the file it saves to there.
+struct EpisodeRowSource {
+  std::string seriesId;
+  std::string courseTitle;  // GBK: names the course folder
+  std::string fileName;     // GBK, safe, without extension: decided over the whole series page
+  int position = 0;         // its place among the page's episode links
+  int linkCount = 0;        // the page's episode links: the width of a numbered name
+};
+
 // What an export asks of the save dialog (通用对话框1).
 struct SaveDialogRequest {
   std::string title;
@@ -79,7 +90,8 @@ struct SaveDialogRequest {
 
 class FormPort {
  public:
-  virtual ~FormPort() = default;
+  FormPort();
+  virtual ~FormPort();
 
   virtual std::string Text(TextBox box) = 0;
   virtual void SetText(TextBox box, const std::string& text) = 0;
@@ -113,36 +125,31 @@ class FormPort {
   // The running operation's cancel token: its fetches and waits end once it is set.
   virtual CancelToken& RunCancel() = 0;
 
-  // The series last read: its id and the course title that names the download folder.
+  // Where the running operation reports what happens. By default the window's texts written
+  // onto this form's controls; the command line reports to its terminal instead.
+  virtual OperationEvents& Events();
+  // A progress cell: its text and how full the bar under it is (0..1; none without a bar).
+  virtual void SetProgressCell(ListControl list, int row, int column, const std::string& text,
+                               std::optional<double> /*part*/) {
+    SetCell(list, row, column, text);
+  }
+
+  // The series last read or downloaded, as the window's texts name it. Downloads of the episode
+  // list never take their folder from here: each row keeps the series it was read from.
   const std::string& SeriesId() const { return seriesId_; }
   void SetSeriesId(std::string id) { seriesId_ = std::move(id); }
   const std::string& CourseTitle() const { return courseTitle_; }
   void SetCourseTitle(std::string title) { courseTitle_ = std::move(title); }
-  // The rows' file names (safe, without extension), decided over the whole series page so that
-  // an episode keeps its file whichever range or rows are read; parallel to the episode rows.
-  const std::vector<std::string>& EpisodeFileNames() const { return episodeFileNames_; }
-  // The rows' positions in the series page, parallel to the rows, and the number of episode links
-  // on the page: what a numbered file name is made of.
-  const std::vector<int>& EpisodePositions() const { return episodePositions_; }
-  int SeriesLinkCount() const { return seriesLinkCount_; }
-  void SetSeriesLinkCount(int count) { seriesLinkCount_ = count; }
-  // Forgets the rows of the last series; a row is added with its file name and position.
-  void ClearEpisodeRows() {
-    episodeFileNames_.clear();
-    episodePositions_.clear();
-    seriesLinkCount_ = 0;
-  }
-  void AddEpisodeRow(std::string fileName, int position) {
-    episodeFileNames_.push_back(std::move(fileName));
-    episodePositions_.push_back(position);
-  }
+  // Where each episode row came from, parallel to the rows of the episode list.
+  const std::vector<EpisodeRowSource>& EpisodeRows() const { return episodeRows_; }
+  void ClearEpisodeRows() { episodeRows_.clear(); }
+  void AddEpisodeRow(EpisodeRowSource source) { episodeRows_.push_back(std::move(source)); }
 
  private:
   std::string seriesId_;
   std::string courseTitle_;
-  std::vector<std::string> episodeFileNames_;
-  std::vector<int> episodePositions_;
-  int seriesLinkCount_ = 0;
+  std::vector<EpisodeRowSource> episodeRows_;
+  std::unique_ptr<OperationEvents> windowTexts_;
 };
 
 }  // namespace lecdl

@@ -27,10 +27,10 @@ RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
   const WriteResult written = WriteWholeFile(Utf8Path(*file), build(form));
   if (!written) {
     outcome.failure = "cannot write " + written.cause;
-    form.ShowMessage(Utf8ToGbk("导出失败：") + Utf8ToGbk(written.cause), Utf8ToGbk("提示"), MessageButtons::Ok);
+    form.Events().Tell({NoticeKind::ExportFailed, {}, written.cause, 0});
     return outcome;
   }
-  form.ShowMessage(Utf8ToGbk("导出完成！"), Utf8ToGbk("提示"), MessageButtons::Ok);
+  form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});
   return outcome;
 }
 
@@ -60,9 +60,7 @@ void CopyAddress(FormPort& form) {
   const int row = form.CurrentRow(ListControl::Episodes);
   if (row < 0) return;  // no row selected: nothing to copy
   if (!form.SetClipboard(form.Cell(ListControl::Episodes, row, kEpisodeAddress))) return;
-  form.ShowMessage(
-      Utf8ToGbk("下载地址已经复制到剪贴板 Ctrl+V 使用，请用下载工具下载，下载完成后修改拓展名为 flv"),
-      Utf8ToGbk("提示"), MessageButtons::Ok);
+  form.Events().Tell({NoticeKind::AddressCopied, {}, {}, 0});
 }
 
 }  // namespace lecdl

@@ -1,5 +1,6 @@
 #include "ops/runner.h"
 
+#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -17,62 +18,66 @@ namespace {
 
 bool HasSaveDirectory(FormPort& form, TextBox box) {
   if (!form.Text(box).empty()) return true;
-  form.ShowMessage(Utf8ToGbk("请先选择你要保存的目录"), Utf8ToGbk("信息："), MessageButtons::Ok);
+  form.Events().Tell({NoticeKind::NoSaveFolder, {}, {}, 0});
   return false;
 }
 
-// The rows' file names: as the series read decided them over the whole page, so a row maps to
-// the same file whichever command or range downloads it; over the rows when the list did not
-// come from a series read.
-std::vector<std::string> RowFileNames(FormPort& form) {
+// Where every row of the list came from: as the series read recorded it, so a row keeps its series,
+// its course folder and its file whichever command, range or batch ran meanwhile. Rows that did
+// not come from a series read belong to the series the form names, their names decided over the
+// rows.
+std::vector<EpisodeRowSource> RowSources(FormPort& form) {
   const int count = form.RowCount(ListControl::Episodes);
-  if (form.EpisodeFileNames().size() == static_cast<size_t>(count)) return form.EpisodeFileNames();
+  if (form.EpisodeRows().size() == static_cast<size_t>(count)) return form.EpisodeRows();
   std::vector<std::string> titles;
   for (int row = 0; row < count; ++row) titles.push_back(form.Cell(ListControl::Episodes, row, kEpisodeTitle));
-  return DistinctSafeNames(titles);
-}
-
-// The rows' file names with their positions in front: positions in the series page as the read
-// recorded them, else the rows' own order.
-std::vector<std::string> NumberedRowFileNames(FormPort& form) {
-  std::vector<std::string> names = RowFileNames(form);
-  const bool fromPage = form.EpisodePositions().size() == names.size() && form.SeriesLinkCount() > 0;
-  const int count = fromPage ? form.SeriesLinkCount() : static_cast<int>(names.size());
-  for (size_t row = 0; row < names.size(); ++row) {
-    const int position = fromPage ? form.EpisodePositions()[row] : static_cast<int>(row) + 1;
-    names[row] = NumberedName(position, count, names[row]);
+  const std::vector<std::string> names = DistinctSafeNames(titles);
+  std::vector<EpisodeRowSource> sources;
+  for (int row = 0; row < count; ++row) {
+    sources.push_back({form.SeriesId(), form.CourseTitle(), names[static_cast<size_t>(row)], row + 1, count});
   }
-  return names;
+  return sources;
 }
 
 // What one command run works with, fixed when it starts.
 class RowRun {
  public:
-  RowRun(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings)
+  RowRun(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings, int rowsToRun)
       : form_(form),
         engine_(engine),
         settings_(settings),
         saveDirectory_(form.Text(TextBox::EpisodeDirectory)),
-        courseTitle_(form.CourseTitle()),
-        seriesId_(form.SeriesId()),
-        names_(settings.numberFiles ? NumberedRowFileNames(form) : RowFileNames(form)) {}
+        sources_(RowSources(form)),
+        rowsToRun_(rowsToRun) {}
 
-  int RowCount() const { return static_cast<int>(names_.size()); }
+  int RowCount() const { return static_cast<int>(sources_.size()); }
 
-  // Downloads one row: "正在加载", progress texts, then "下载结束" when complete or "下载失败".
-  // False when the run was cancelled.
+  // Downloads one row: resolving, progress, then done, already complete or failed. False when the
+  // run was cancelled.
   bool Row(int row) {
-    form_.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk("正在加载"));
-    ItemOutcome& item = outcome_.Add(row + 1, form_.Cell(ListControl::Episodes, row, kEpisodeTitle), ItemState::Done);
-    const std::optional<std::filesystem::path> folder = Folder();
+    const EpisodeRowSource& source = sources_[static_cast<size_t>(row)];
+    RowEvent event;
+    event.row = row;
+    event.position = source.position;
+    event.index = ++started_;
+    event.count = rowsToRun_;
+    event.title = form_.Cell(ListControl::Episodes, row, kEpisodeTitle);
+    event.phase = RowPhase::Resolving;
+    form_.Events().Row(event);
+    ItemOutcome& item = outcome_.Add(row + 1, event.title, ItemState::Done);
+    const std::optional<std::filesystem::path> folder = Folder(source);
     // No folder when its lock was still being waited for at a cancel: the run ends there.
     const bool cancelled = IsCancelled(&form_.RunCancel());
     EpisodeSaved saved{cancelled ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}};
     if (folder) {
-      const EpisodeSource source{seriesId_, form_.Cell(ListControl::Episodes, row, kEpisodeAddress),
-                                 names_[static_cast<size_t>(row)]};
-      saved = SaveEpisode(form_, engine_, settings_, *folder, source, [&](const std::string& text) {
-        form_.SetCell(ListControl::Episodes, row, kEpisodeProgress, text);
+      const std::string fileName =
+          settings_.numberFiles ? NumberedName(source.position, source.linkCount, source.fileName) : source.fileName;
+      const EpisodeSource episode{source.seriesId, form_.Cell(ListControl::Episodes, row, kEpisodeAddress), fileName};
+      saved = SaveEpisode(form_, engine_, settings_, *folder, episode, [&](std::int64_t bytes, std::int64_t total) {
+        event.phase = RowPhase::Downloading;
+        event.bytes = bytes;
+        event.total = total;
+        form_.Events().Row(event);
       });
     }
     item.note = saved.note;
@@ -81,69 +86,82 @@ class RowRun {
       outcome_.end = RunEnd::Cancelled;
       return false;
     }
-    const bool failed = saved.result == EpisodeResult::Failed;
-    item.state = failed ? ItemState::Failed
-                        : saved.result == EpisodeResult::AlreadyComplete ? ItemState::AlreadyComplete : ItemState::Done;
+    item.state = saved.result == EpisodeResult::Failed            ? ItemState::Failed
+                 : saved.result == EpisodeResult::AlreadyComplete ? ItemState::AlreadyComplete
+                                                                  : ItemState::Done;
     item.cause = saved.cause;
-    form_.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk(failed ? "下载失败" : "下载结束"));
+    event.phase = item.state == ItemState::Failed            ? RowPhase::Failed
+                  : item.state == ItemState::AlreadyComplete ? RowPhase::AlreadyComplete
+                                                             : RowPhase::Done;
+    event.cause = saved.cause;
+    form_.Events().Row(event);
     return true;
   }
 
-  // The course folder to open at the end: the one used, else the one the title names.
+  // The course folder to open at the end: the last one used, else the one the first row's
+  // course names.
   std::string FolderText() const {
-    if (folder_) return PathText(folder_->string());
-    return CourseFolder(saveDirectory_, courseTitle_, seriesId_);
+    if (lastFolder_) return PathText(lastFolder_->string());
+    if (sources_.empty()) return CourseFolder(saveDirectory_, form_.CourseTitle(), form_.SeriesId());
+    return CourseFolder(saveDirectory_, sources_.front().courseTitle, sources_.front().seriesId);
   }
 
   RunOutcome& Outcome() { return outcome_; }
 
  private:
-  // Chosen at the first row that needs it, and kept for the run.
-  std::optional<std::filesystem::path> Folder() {
-    if (!folder_ && folderError_.empty()) {
-      const auto choice =
-          ClaimCourseFolder(TextPath(saveDirectory_), courseTitle_, seriesId_, folderError_, &form_.RunCancel());
-      if (choice) {
-        folder_ = choice->folder;
-        if (!choice->note.empty()) outcome_.notes.push_back(choice->note);
-      }
-    }
-    return folder_;
+  // A course's folder is chosen at the first row that needs it, and kept for the run.
+  std::optional<std::filesystem::path> Folder(const EpisodeRowSource& source) {
+    const std::string key = source.seriesId + '\n' + source.courseTitle;
+    if (const auto known = folders_.find(key); known != folders_.end()) return lastFolder_ = known->second;
+    folderError_.clear();
+    const auto choice = ClaimCourseFolder(TextPath(saveDirectory_), source.courseTitle, source.seriesId,
+                                          folderError_, &form_.RunCancel());
+    if (!choice) return std::nullopt;
+    if (!choice->note.empty()) outcome_.notes.push_back(choice->note);
+    folders_[key] = choice->folder;
+    return lastFolder_ = choice->folder;
   }
 
   FormPort& form_;
   DownloadEngine& engine_;
   const DownloadSettings& settings_;
   const std::string saveDirectory_;
-  const std::string courseTitle_;
-  const std::string seriesId_;
-  const std::vector<std::string> names_;
-  std::optional<std::filesystem::path> folder_;
+  const std::vector<EpisodeRowSource> sources_;
+  const int rowsToRun_;
+  int started_ = 0;
+  std::map<std::string, std::filesystem::path> folders_;
+  std::optional<std::filesystem::path> lastFolder_;
   std::string folderError_;
   RunOutcome outcome_;
 };
 
+int CheckedRowCount(FormPort& form) {
+  int checked = 0;
+  for (int row = 0; row < form.RowCount(ListControl::Episodes); ++row) {
+    if (form.IsRowChecked(ListControl::Episodes, row)) ++checked;
+  }
+  return checked;
+}
+
 RunOutcome RunRows(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings, bool checkedOnly) {
   if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return RunOutcome::Ended(RunEnd::Refused);
-  RowRun run(form, engine, settings);
+  RowRun run(form, engine, settings, checkedOnly ? CheckedRowCount(form) : form.RowCount(ListControl::Episodes));
   for (int row = 0; row < run.RowCount(); ++row) {
     if (checkedOnly && !form.IsRowChecked(ListControl::Episodes, row)) continue;
     if (!run.Row(row)) return std::move(run.Outcome());
   }
-  form.ShowMessage(
-      Utf8ToGbk("视频全部下载完毕，如果有异常的请右键相应表项重新下载或者右键获取下载链接到其它工具下载！"),
-      Utf8ToGbk("提示"), MessageButtons::Ok);
+  const int failed = run.Outcome().Count(ItemState::Failed) + run.Outcome().Count(ItemState::Skipped);
+  form.Events().Tell({NoticeKind::DownloadsEnded, {}, {}, failed});
   form.OpenFolder(run.FolderText() + "/");
   return std::move(run.Outcome());
 }
 
-}  // namespace
-
-bool FolderExists(std::string_view gbkPath) {
-  if (!gbkPath.empty() && gbkPath.back() == '\\') gbkPath.remove_suffix(1);
-  std::error_code error;
-  return !gbkPath.empty() && std::filesystem::exists(TextPath(gbkPath), error);
+RunOutcome Reported(FormPort& form, RunOutcome outcome) {
+  form.Events().Ended(outcome);
+  return outcome;
 }
+
+}  // namespace
 
 std::string CourseFolder(std::string_view saveDirectory, std::string_view courseTitle, std::string_view seriesId) {
   if (courseTitle.empty() && seriesId.empty()) return std::string(saveDirectory);  // no series read yet
@@ -151,20 +169,20 @@ std::string CourseFolder(std::string_view saveDirectory, std::string_view course
 }
 
 RunOutcome DownloadAll(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings) {
-  return RunRows(form, engine, settings, false);
+  return Reported(form, RunRows(form, engine, settings, false));
 }
 
 RunOutcome DownloadChecked(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings) {
-  return RunRows(form, engine, settings, true);
+  return Reported(form, RunRows(form, engine, settings, true));
 }
 
 RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings) {
-  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return RunOutcome::Ended(RunEnd::Refused);
+  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return Reported(form, RunOutcome::Ended(RunEnd::Refused));
   const int row = form.CurrentRow(ListControl::Episodes);  // kept for the whole run
-  RowRun run(form, engine, settings);
-  if (row < 0 || row >= run.RowCount()) return {};  // no row selected: nothing to download
+  RowRun run(form, engine, settings, 1);
+  if (row < 0 || row >= run.RowCount()) return Reported(form, {});  // no row selected: nothing to download
   run.Row(row);
-  return std::move(run.Outcome());
+  return Reported(form, std::move(run.Outcome()));
 }
 
 }  // namespace lecdl

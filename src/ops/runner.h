@@ -21,9 +21,6 @@ RunOutcome DownloadChecked(FormPort& form, DownloadEngine& engine, const Downloa
 // The row current when the command starts, without a closing message.
 RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings = {});
 
-// True when the GBK path, less one trailing "\", names an existing file or folder.
-bool FolderExists(std::string_view gbkPath);
-
 // The folder a course's files go to by its title: the save directory and the course title made
 // safe (the series id when the title is empty; the save directory itself before any series was
 // read). GBK. The folder a run uses may carry a number after the title (see ClaimCourseFolder).

@@ -16,9 +16,8 @@ std::string EncodedKeyword(FormPort& form) { return UrlEncodeUtf8(TrimSpaces(for
 
 // Appends a row per result of the page; false when the user cancelled the run.
 bool AddResultRows(FormPort& form, std::string_view page, int pageNumber) {
-  const std::string progress = Utf8ToGbk("正在获取该 关键字 下第  ") + std::to_string(pageNumber) + Utf8ToGbk("  页的数据！");
   for (const SearchResult& result : SearchResultsOf(page)) {
-    form.SetLabel(Label::SearchProgress, progress);
+    form.Events().Tell({NoticeKind::SearchPage, {}, {}, pageNumber});
     const int row = form.AppendRow(ListControl::SearchResults);
     form.SetCell(ListControl::SearchResults, row, kCourseName, result.courseName);
     form.SetCell(ListControl::SearchResults, row, kTeacher, result.teacher);
@@ -46,7 +45,7 @@ std::string SearchTypeOf(Radio field) {
 RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
   RunOutcome outcome;
   if (form.Text(TextBox::Keyword).empty()) {
-    form.ShowMessage(Utf8ToGbk("请输入关键字！"), Utf8ToGbk("提示"), MessageButtons::Ok);
+    form.Events().Tell({NoticeKind::SearchNeedsKeyword, {}, {}, 0});
     outcome.end = RunEnd::Refused;
     return outcome;
   }
@@ -84,16 +83,13 @@ RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
                                                   page.cause);
     }
   }
-  const std::string count = std::to_string(form.RowCount(ListControl::SearchResults));
-  form.ShowMessage(Utf8ToGbk("搜索完成！共搜索到资源") + count + Utf8ToGbk("个资源！"), Utf8ToGbk("提示！"),
-                   MessageButtons::Ok);
-  form.SetLabel(Label::ResultCount, Utf8ToGbk("共搜索到资源") + count + Utf8ToGbk("个资源！"));
+  form.Events().Tell({NoticeKind::SearchFinished, {}, {}, form.RowCount(ListControl::SearchResults)});
   return outcome;
 }
 
 void ShowResultTitle(FormPort& form) {
   const int row = form.CurrentRow(ListControl::SearchResults);
-  form.SetLabel(Label::ResultTitle, Utf8ToGbk("标题：") + form.Cell(ListControl::SearchResults, row, kCourseName) + "\r\n");
+  form.Events().Tell({NoticeKind::ResultTitle, form.Cell(ListControl::SearchResults, row, kCourseName), {}, 0});
 }
 
 }  // namespace lecdl

@@ -1,5 +1,7 @@
 #include "ops/series_reader.h"
 
+#include <algorithm>
+
 #include "ops/safe_name.h"
 #include "net/fetch.h"
 #include "site/site_pages.h"
@@ -57,25 +59,26 @@ bool IsSeriesAddress(std::string_view text, const Hosts& hosts) {
   return FindText(text, hosts.site + "/serie") != -1;
 }
 
-std::string NotASeriesAddressMessage(const Hosts& hosts) {
-  return Utf8ToGbk("输入的链接地址不是目录地址！举例：") + "http://" + hosts.site + "/serie_400004700.shtml";
-}
+std::string SeriesAddressExample(const Hosts& hosts) { return "http://" + hosts.site + "/serie_400004700.shtml"; }
 
-RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
+RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::vector<int>& only) {
   RunOutcome outcome;
+  OperationEvents& events = form.Events();
   const std::string address = form.Text(TextBox::SeriesAddress);
   outcome.subject = GbkToUtf8(address);
   if (!IsSeriesAddress(address, hosts)) {
-    form.ShowMessage(NotASeriesAddressMessage(hosts), Utf8ToGbk("提示"), MessageButtons::Ok);
+    events.Tell({NoticeKind::NotASeriesAddress, SeriesAddressExample(hosts), {}, 0});
     outcome.end = RunEnd::Refused;
     return outcome;
   }
   form.ClearRows(ListControl::Episodes);
   form.ClearEpisodeRows();
   int rows = 0;
-  form.SetSeriesId(SeriesIdOf(address));
+  const std::string seriesId = SeriesIdOf(address);
+  form.SetSeriesId(seriesId);
   const FetchedPage page = FetchPage(TrimSpaces(address), nullptr, &form.RunCancel());
-  form.SetCourseTitle(page.end == FetchEnd::Failed ? std::string() : CourseTitleOf(page.text));
+  const std::string courseTitle = page.end == FetchEnd::Failed ? std::string() : CourseTitleOf(page.text);
+  form.SetCourseTitle(courseTitle);
   if (page.end == FetchEnd::Cancelled || !form.Wait(0)) {
     outcome.end = RunEnd::Cancelled;
     return outcome;
@@ -85,23 +88,32 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
   if (unread) {
     const std::string cause = page.end == FetchEnd::Failed ? page.cause : std::string(kNoSeriesPage);
     outcome.failure = "the series page could not be read: " + cause;
-    form.SetLabel(Label::SeriesStatus, Utf8ToGbk("目录页面读取失败！"));
-    form.ShowMessage(Utf8ToGbk("目录页面读取失败！") + Utf8ToGbk(cause), Utf8ToGbk("提示"), MessageButtons::Ok);
+    events.Series({-1, 0, 0, seriesId, courseTitle, RowPhase::Failed, 0, cause});
+    events.Tell({NoticeKind::SeriesUnreadable, {}, cause, 0});
     return outcome;
   }
   if (page.end == FetchEnd::CutShort) outcome.failure = "the series page came only in part: " + page.cause;
 
-  const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle();
   const TextList links = EpisodeLinksOf(page.text);
-  form.SetSeriesLinkCount(static_cast<int>(links.size()));
-  const std::vector<std::string> fileNames = FileNamesOfLinks(links, form.SeriesId());
+  const int linkCount = static_cast<int>(links.size());
+  const std::vector<std::string> fileNames = FileNamesOfLinks(links, seriesId);
+  // Positions asked for by number are checked against the page before any address page is read.
+  for (const int position : only) {
+    if (position < 1 || position > linkCount || fileNames[static_cast<size_t>(position) - 1].empty() ||
+        OutsideRange(form, position)) {
+      outcome.end = RunEnd::Refused;
+      outcome.Add(position, {}, ItemState::Skipped, "no episode at this position on the series page");
+      return outcome;
+    }
+  }
+  const auto asked = [&](int i) { return only.empty() || std::find(only.begin(), only.end(), i) != only.end(); };
   UseCounter counter(hosts, jobs);
   const auto showTotal = [&] {
-    if (auto total = counter.TakeTotal()) form.SetLabel(Label::UsageLine, UsageLineText(*total));
+    if (auto total = counter.TakeTotal()) events.Tell({NoticeKind::UsageTotal, UsageLineText(*total), {}, 0});
   };
   LinkSteps<int, Resolved> steps;
   steps.choose = [&](int i) -> std::optional<int> {
-    if (OutsideRange(form, i) || fileNames[static_cast<size_t>(i) - 1].empty()) return std::nullopt;
+    if (!asked(i) || OutsideRange(form, i) || fileNames[static_cast<size_t>(i) - 1].empty()) return std::nullopt;
     return i;
   };
   steps.fetch = [&](FetchSession& session, const int& i) {
@@ -115,18 +127,23 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     const int row = form.AppendRow(ListControl::Episodes);
     form.SetCell(ListControl::Episodes, row, kEpisodeTitle, title);
     form.SetCell(ListControl::Episodes, row, kEpisodeAddress, resolved.videoAddress);
-    form.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk("等待处理"));
-    form.AddEpisodeRow(fileNames[static_cast<size_t>(i) - 1], i);
+    form.AddEpisodeRow({seriesId, courseTitle, fileNames[static_cast<size_t>(i) - 1], i, linkCount});
     const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
     outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
     counter.CountOne();
     showTotal();
     ++rows;
-    form.SetLabel(Label::SeriesStatus,
-                  titlePrefix + Utf8ToGbk("  获取第") + std::to_string(rows) + Utf8ToGbk("个下载地址成功！"));
+    RowEvent listed;
+    listed.row = row;
+    listed.position = i;
+    listed.index = rows;
+    listed.title = title;
+    listed.phase = RowPhase::Queued;
+    listed.cause = problem;
+    events.Row(listed);
     return form.Wait(0);
   };
-  if (!FetchInPageOrder(static_cast<int>(links.size()), jobs, steps, &form.RunCancel())) {
+  if (!FetchInPageOrder(linkCount, jobs, steps, &form.RunCancel())) {
     outcome.end = RunEnd::Cancelled;
     return outcome;
   }
@@ -136,9 +153,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     return outcome;
   }
   showTotal();
-  form.SetLabel(Label::SeriesStatus, titlePrefix + Utf8ToGbk("  视频数量：") + std::to_string(rows) + Utf8ToGbk("个"));
-  form.ShowMessage(Utf8ToGbk("视频地址获取完毕！共有") + std::to_string(rows) + Utf8ToGbk("个"), Utf8ToGbk("提示"),
-                   MessageButtons::Ok);
+  events.Series({-1, 0, 0, seriesId, courseTitle, RowPhase::Done, rows, {}});
   return outcome;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ops/form.h"
 #include "app/hosts.h"
@@ -19,8 +20,8 @@ inline constexpr std::string_view kNoSeriesPage = "the page is no series page (n
 // True when the text holds the video site host directly followed by "/serie".
 bool IsSeriesAddress(std::string_view text, const Hosts& hosts);
 
-// The message shown for an address that is not a series address.
-std::string NotASeriesAddressMessage(const Hosts& hosts);
+// The series address shown as an example to whoever gave something else.
+std::string SeriesAddressExample(const Hosts& hosts);
 
 // Reads the series of the address box: course title, then one row per episode (title, video-file
 // address, "等待处理"), honouring the range option; each row is counted on the usage counter
@@ -31,6 +32,10 @@ std::string NotASeriesAddressMessage(const Hosts& hosts);
 // page: failed (with the cause) when its address page could not be read or names no video. A series page that cannot be read, or an answer
 // that is no series page, fails the run with no rows; one cut
 // short by a bound is used as far as it came and fails the run too.
-RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs);
+// With `only`, just the episodes at those positions are read (with their address pages and counts);
+// a position the page has no episode of refuses the read, with that position as its one item,
+// before any address page is read.
+RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs = kDefaultFetchJobs,
+                      const std::vector<int>& only = {});
 
 }  // namespace lecdl

@@ -35,11 +35,11 @@ std::string CounterPiece(const Hosts& hosts) {
 void ShowUsageCount(FormPort& form, const Hosts& hosts) {
   std::string total = CounterPiece(hosts);
   if (total.size() > 10) total = CounterPiece(hosts);
-  form.SetLabel(Label::UsageLine, UsageLineText(total));
+  form.Events().Tell({NoticeKind::UsageTotal, UsageLineText(total), {}, 0});
 }
 
 void RefreshStatusText(FormPort& form, const Hosts& hosts) {
-  form.SetLabel(Label::StatusBar, StatsFetch("http://" + hosts.status + "/down/zxrs/3.php"));
+  form.Events().Tell({NoticeKind::StatusText, StatsFetch("http://" + hosts.status + "/down/zxrs/3.php"), {}, 0});
 }
 
 }  // namespace lecdl

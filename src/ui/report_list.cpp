@@ -13,6 +13,8 @@ namespace lecdl {
 namespace {
 
 const QColor kBarColour(150, 205, 150);
+// Where a cell keeps how full its bar is.
+constexpr int kProgressPartRole = Qt::UserRole + 1;
 
 // Paints the bar behind the cell's text; the text itself is drawn as in every other cell.
 class ProgressDelegate : public QStyledItemDelegate {
@@ -20,10 +22,11 @@ class ProgressDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const std::optional<double> part = ProgressPart(index.data(Qt::DisplayRole).toString());
-    if (part && !(option.state & QStyle::State_Selected)) {
+    const QVariant value = index.data(kProgressPartRole);
+    if (value.isValid() && !(option.state & QStyle::State_Selected)) {
+      const double part = std::clamp(value.toDouble(), 0.0, 1.0);
       QRect bar = option.rect.adjusted(2, 2, -2, -2);
-      bar.setWidth(qRound(bar.width() * *part));
+      bar.setWidth(qRound(bar.width() * part));
       painter->fillRect(bar, kBarColour);
     }
     QStyledItemDelegate::paint(painter, option, index);
@@ -32,13 +35,14 @@ class ProgressDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-std::optional<double> ProgressPart(const QString& text) {
-  if (text == QString::fromUtf8("下载结束")) return 1.0;
-  if (!text.endsWith(QLatin1Char('%'))) return std::nullopt;
-  bool ok = false;
-  const double percent = text.chopped(1).toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return std::clamp(percent / 100.0, 0.0, 1.0);
+void SetProgressPart(QTableWidgetItem* item, std::optional<double> part) {
+  item->setData(kProgressPartRole, part ? QVariant(*part) : QVariant());
+}
+
+std::optional<double> ProgressPart(const QTableWidgetItem* item) {
+  const QVariant value = item->data(kProgressPartRole);
+  if (!value.isValid()) return std::nullopt;
+  return value.toDouble();
 }
 
 void SetUpReportList(QTableWidget* list, const std::vector<ListColumn>& columns, const QFont& font) {

@@ -15,12 +15,12 @@ struct ListColumn {
   const char* title;  // UTF-8
   int width;          // 0: the column is hidden
   Qt::Alignment alignment;
-  bool progressBar = false;  // a bar under the text shows the state or percentage it holds
+  bool progressBar = false;  // a bar under the text shows how far the row has come
 };
 
-// How full the bar under a progress text is: the percentage of "12.35%", 1 for "下载结束";
-// nullopt (no bar) for every other text.
-std::optional<double> ProgressPart(const QString& text);
+// How full the bar under a progress cell is (0..1); nullopt takes the bar away.
+void SetProgressPart(QTableWidgetItem* item, std::optional<double> part);
+std::optional<double> ProgressPart(const QTableWidgetItem* item);
 
 void SetUpReportList(QTableWidget* list, const std::vector<ListColumn>& columns, const QFont& font);
 

@@ -18,6 +18,7 @@
 
 #include "os/path_text.h"
 #include "ui/elided_label.h"
+#include "ui/report_list.h"
 #include "ui/file_filter.h"
 #include "ui/qt_text.h"
 #include "ui/report_list.h"
@@ -207,6 +208,17 @@ void WindowForm::SetCell(ListControl list, int row, int column, const std::strin
   OnGui([&] {
     QTableWidget* l = List(list);
     if (QTableWidgetItem* item = l != nullptr ? l->item(row, column) : nullptr) item->setText(FromGbk(text));
+  });
+}
+
+void WindowForm::SetProgressCell(ListControl list, int row, int column, const std::string& text,
+                                 std::optional<double> part) {
+  OnGui([&] {
+    QTableWidget* l = List(list);
+    if (QTableWidgetItem* item = l != nullptr ? l->item(row, column) : nullptr) {
+      item->setText(FromGbk(text));
+      SetProgressPart(item, part);
+    }
   });
 }
 

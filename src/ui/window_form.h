@@ -42,6 +42,8 @@ class WindowForm : public FormPort {
   int RowCount(ListControl list) override;
   std::string Cell(ListControl list, int row, int column) override;
   void SetCell(ListControl list, int row, int column, const std::string& text) override;
+  void SetProgressCell(ListControl list, int row, int column, const std::string& text,
+                       std::optional<double> part) override;
   bool IsRowChecked(ListControl list, int row) override;
   int CurrentRow(ListControl list) override;
 

@@ -65,11 +65,11 @@ for env in "LANG=zh_CN.UTF-8" "LANG=C.UTF-8"; do
   if [ "$env" = "LANG=zh_CN.UTF-8" ]; then
     check "zh download: summary" grep -q "^2 个已保存；文件位于 $save/" <<<"$first"
     check "zh download again: summary" grep -q "^1 个已保存，2 个早已完整；文件位于 $save/" <<<"$second"
-    check "zh download: what to do after a failure" grep -qF "再次运行同一条命令" <<<"$first"
+    check "zh download: no run-again advice when nothing failed" bash -c "! grep -qF 再次运行同一 <<<\"\$0\"" "$first"
   else
     check "en download: summary" grep -q "^2 saved; files in $save/" <<<"$first"
     check "en download again: summary" grep -q "^1 saved, 2 already complete; files in $save/" <<<"$second"
-    check "en download: what to do after a failure" grep -qF "run the same command again" <<<"$first"
+    check "en download: no run-again advice when nothing failed" bash -c "! grep -qF 'run the same command again' <<<\"\$0\"" "$first"
   fi
   check "[$env] download: no window advice" bash -c "! grep -qiE '右键|表项|right-click' <<<\"\$0\"" "$first$second"
 done

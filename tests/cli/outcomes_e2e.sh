@@ -96,7 +96,7 @@ EOF
 # gives an empty list.
 run export "$(series 400004700)" --titles "$work/missing/titles.txt"
 check "export unwritable: exit 1" test "$status" -eq 1
-check "export unwritable: the cause" grep -qE "Export failed: .*No such file or directory" "$work/err"
+check "export unwritable: the cause, once" test "$(grep -cE "cannot write .*No such file or directory" "$work/err")" -eq 1
 check "export unwritable: no success claimed" bash -c "! grep -q 导出完成 '$work/err'"
 run export "$(series 400078901)" --titles "$work/empty.txt"
 check "export of no episodes: exit 0" test "$status" -eq 0

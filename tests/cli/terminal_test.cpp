@@ -47,54 +47,76 @@ TEST(ProgressTexts, Table) {
   EXPECT_EQ(DurationText(3723), "1:02:03");
 }
 
-// The form as `lecdl download` drives it: a row loads, shows progress, ends.
-void DownloadOneRow(TerminalForm& form, const char* title, const char* end) {
-  const int row = form.AppendRow(ListControl::Episodes);
-  form.SetCell(ListControl::Episodes, row, 0, Utf8ToGbk(title));
-  form.SetCell(ListControl::Episodes, row, 2, Utf8ToGbk("等待处理"));
-  form.SetCell(ListControl::Episodes, row, 2, Utf8ToGbk("正在加载"));
-  form.SetCell(ListControl::Episodes, row, 2, "12.5%");
-  form.SetCell(ListControl::Episodes, row, 2, Utf8ToGbk(end));
+// The events of one row as a download reports them: it loads, shows progress, ends.
+void DownloadOneRow(TerminalForm& form, const char* title, RowPhase end, int index = 1, int count = 2,
+                    int seriesRow = -1) {
+  RowEvent event;
+  event.row = seriesRow < 0 ? index - 1 : -1;
+  event.seriesRow = seriesRow;
+  event.position = index;
+  event.index = index;
+  event.count = count;
+  event.title = Utf8ToGbk(title);
+  for (const RowPhase phase : {RowPhase::Resolving, RowPhase::Downloading, end}) {
+    event.phase = phase;
+    event.bytes = 50;
+    event.total = 100;
+    form.Events().Row(event);
+  }
 }
 
 TEST(TerminalForm, OffATerminalOneLinePerFinishedRowAndNoCarriageReturn) {
   std::ostringstream err;
   TerminalForm form(err, Display::Lines);
-  form.PlanRows(2);
-  DownloadOneRow(form, "第1讲\t绪论", "下载结束");
-  DownloadOneRow(form, "第2讲", "下载失败");
-  form.SetLabel(Label::UsageLine, "x");
-  form.SetLabel(Label::SearchProgress, Utf8ToGbk("第1页"));
-  form.SetLabel(Label::SearchProgress, Utf8ToGbk("第1页"));
-  form.ShowMessage(Utf8ToGbk("搜索完成！共搜索到资源3个资源！"), Utf8ToGbk("提示"), MessageButtons::Ok);
-  form.SetLabel(Label::ResultCount, Utf8ToGbk("共搜索到资源3个资源！"));  // the count is said once
+  DownloadOneRow(form, "第1讲\t绪论", RowPhase::Done, 1);
+  DownloadOneRow(form, "第2讲", RowPhase::Failed, 2);
+  DownloadOneRow(form, "第3讲", RowPhase::AlreadyComplete, 3, 3);
+  form.Events().Tell({NoticeKind::UsageTotal, "x", {}, 0});
+  form.Events().Tell({NoticeKind::SearchPage, {}, {}, 1});
+  form.Events().Tell({NoticeKind::SearchPage, {}, {}, 1});  // said once per page
+  form.Events().Tell({NoticeKind::SearchFinished, {}, {}, 3});
   // In-process the messages are English (no Chinese locale chosen).
-  EXPECT_EQ(err.str(), "[1/2] 第1讲 绪论  done\n[2/2] 第2讲  failed\n第1页\nSearch finished! 3 series found\n");
+  EXPECT_EQ(err.str(),
+            "[1/2] 第1讲 绪论  done\n[2/2] 第2讲  failed\n[3/3] 第3讲  already complete\n"
+            "Reading result page 1 of the keyword\nSearch finished! 3 series found\n");
 }
 
-TEST(TerminalForm, BatchEpisodesAreRowsOfTheirSeries) {
+TEST(TerminalForm, BatchEpisodesAreRowsOfTheirSeriesWithTheirTitles) {
   std::ostringstream err;
   TerminalForm form(err, Display::Lines);
-  form.PlanRows(2);
-  for (int row = 0; row < 2; ++row) form.AppendRow(ListControl::SearchResults);
-  form.SetCell(ListControl::SearchResults, 1, kSearchProgress, Utf8ToGbk("正在下载"));
-  form.SetLabel(Label::SearchProgress, Utf8ToGbk("正在下载 第3讲 栈进度 50%"));
-  form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第3个视频下载成功！"));
-  form.SetCell(ListControl::SearchResults, 1, kSearchProgress, Utf8ToGbk("正在下载"));
-  form.SetLabel(Label::SearchProgress, Utf8ToGbk("  第4个视频下载失败！"));  // no progress: no title seen
-  EXPECT_EQ(err.str(), "[2/2] 第3讲 栈  done\n[2/2] episode 4  failed\n");
+  form.Events().Series({1, 2, 2, "400001", Utf8ToGbk("数据结构"), RowPhase::Resolving, 0, {}});
+  form.Events().Series({1, 2, 2, "400001", Utf8ToGbk("数据结构"), RowPhase::Downloading, 0, {}});
+  DownloadOneRow(form, "第3讲 栈", RowPhase::Done, 1, 2, 1);
+  DownloadOneRow(form, "第4讲", RowPhase::Failed, 2, 2, 1);
+  EXPECT_EQ(err.str(), "series 2 of 2: 数据结构 (400001)\n[1/2] 第3讲 栈  done\n[2/2] 第4讲  failed\n");
+}
+
+TEST(TerminalForm, AFailedRunSaysToRunAgainAndAWholeOneDoesNot) {
+  for (const int failed : {0, 2}) {
+    std::ostringstream err;
+    TerminalForm form(err, Display::Lines);
+    form.Events().Tell({NoticeKind::DownloadsEnded, {}, {}, failed});
+    form.Events().Tell({NoticeKind::BatchEnded, {}, {}, failed});
+    EXPECT_EQ(err.str(), failed == 0 ? ""
+                                     : "run the same command again to download what is missing\n"
+                                       "run the same command again to download what is missing\n");
+  }
 }
 
 TEST(TerminalForm, OnATerminalTheLiveLineIsClosedBeforeAnythingElse) {
   std::ostringstream err;
   TerminalForm form(err, Display::Live, nullptr, [] { return 21; });
   form.ShowProgress("a.flv", 50, 100);
-  form.ShowMessage("done", "", MessageButtons::Ok);
-  form.SetLabel(Label::SeriesStatus, Utf8ToGbk("视频标题：数据结构与算法分析  获取第1个下载地址成功！"));
+  form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});
+  form.SetCourseTitle(Utf8ToGbk("数据结构与算法分析"));
+  RowEvent listed;
+  listed.row = 0;
+  listed.index = 1;
+  form.Events().Row(listed);
   form.Say("3 saved; files in /a/long/folder/name\n");
   // Within 20 columns: the live line gives up the sizes, the status is cut, the summary wrapped.
   EXPECT_EQ(err.str(),
-            "\ra.flv   50%\033[K\r\033[Kdone\n"
+            "\ra.flv   50%\033[K\r\033[KExport finished!\n"
             "\rVideo titl…ss 1 read\033[K\r\033[K"
             "3 saved; files in /a\n/long/folder/name\n");
 }
@@ -103,18 +125,18 @@ TEST(TerminalForm, ALiveLineLeftOpenIsClosedWhenTheFormGoes) {
   std::ostringstream err;
   {
     TerminalForm form(err, Display::Live, nullptr, [] { return 80; });
-    form.SetLabel(Label::SeriesStatus, "reading");
+    form.Events().Tell({NoticeKind::SearchPage, {}, {}, 1});
   }
-  EXPECT_EQ(err.str(), "\rreading\033[K\r\033[K");
+  EXPECT_EQ(err.str(), "\rReading result page 1 of the keyword\033[K\r\033[K");
 }
 
 TEST(TerminalForm, QuietSaysOnlyWhatTheCommandSays) {
   std::ostringstream err;
   TerminalForm form(err, Display::Quiet, nullptr, [] { return 80; });
-  DownloadOneRow(form, "第1讲", "下载失败");
-  form.SetLabel(Label::SeriesStatus, "reading");
+  DownloadOneRow(form, "第1讲", RowPhase::Failed);
+  form.Events().Tell({NoticeKind::SearchPage, {}, {}, 1});
   form.ShowProgress("a.flv", 50, 100);
-  form.ShowMessage("done", "", MessageButtons::Ok);
+  form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});
   form.Say("failed: 第1讲: HTTP status 404\n1 failed\n");
   EXPECT_EQ(err.str(), "failed: 第1讲: HTTP status 404\n1 failed\n");
 }

@@ -62,28 +62,6 @@ TEST(MessagePattern, FillsInTurnOrByNumber) {
   EXPECT_EQ(FillPattern("%s", {"%s%1$s"}), "%s%1$s") << "parts are not read as patterns";
 }
 
-TEST(CoreText, ChineseTextsOfTheCoreBecomeEnglish) {
-  Hosts hosts;
-  hosts.site = "h:1";
-  EXPECT_EQ(CoreText(GbkToUtf8(NotASeriesAddressMessage(hosts))),
-            "The address is not a series address. For example: http://h:1/serie_400004700.shtml");
-  EXPECT_EQ(CoreText("目录页面读取失败！"), "The series page could not be read!");
-  EXPECT_EQ(CoreText("目录页面读取失败！HTTP status 404"),
-            "The series page could not be read! HTTP status 404");
-  EXPECT_EQ(CoreText("视频地址获取完毕！共有6个"), "All video addresses are read: 6 in all");
-  EXPECT_EQ(CoreText("视频标题：线性代数  获取第3个下载地址成功！"),
-            "Video title: 线性代数  video address 3 read");
-  EXPECT_EQ(CoreText("正在加载"), "Loading");
-  EXPECT_EQ(CoreText("别的话"), "别的话") << "a text the table does not know stays";
-}
-
-TEST(CoreText, NoWindowAdvice) {
-  const std::string shown = CoreText(
-      "视频全部下载完毕，如果有异常的请右键相应表项重新下载或者右键获取下载链接到其它工具下载！");
-  EXPECT_EQ(shown.find("右键"), std::string::npos);
-  EXPECT_NE(shown.find("run the same command again"), std::string::npos) << shown;
-}
-
 TEST(CauseText, UnknownCausesAndPartsStayAsTheyAre) {
   EXPECT_EQ(CauseText("HTTP status 404"), "HTTP status 404");
   EXPECT_EQ(CauseText("/x/ini.ini: Permission denied"), "/x/ini.ini: Permission denied");

@@ -126,14 +126,5 @@ TEST_F(RunnerTest, ADeadAddressFailsWithinTheEnginesBoundsAndTheNextRowGoesOn) {
   EXPECT_EQ(ProgressColumn()[1], "下载结束");  // the timed-out task did not block the next one
 }
 
-TEST(FolderExists, Table) {
-  test::TempDir dir;
-  const std::string path = Utf8ToGbk(dir.Path().string());
-  EXPECT_TRUE(FolderExists(path));
-  EXPECT_TRUE(FolderExists(path + "\\"));
-  EXPECT_FALSE(FolderExists(path + "/missing"));
-  EXPECT_FALSE(FolderExists(""));
-}
-
 }  // namespace
 }  // namespace lecdl

@@ -273,27 +273,31 @@ class LayoutTest : public QObject {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("part");  // below 0: no bar
     QTest::addColumn<bool>("leftFilled");
     QTest::addColumn<bool>("rightFilled");
-    QTest::newRow("half") << U("超级列表框1") << 2 << U("50%") << true << false;
-    QTest::newRow("two decimals") << U("超级列表框1") << 2 << U("12.35%") << true << false;
-    QTest::newRow("done") << U("超级列表框1") << 2 << U("下载结束") << true << true;
-    QTest::newRow("waiting") << U("超级列表框1") << 2 << U("等待处理") << false << false;
-    QTest::newRow("failed") << U("超级列表框1") << 2 << U("下载失败") << false << false;
-    QTest::newRow("series done") << U("超级列表框2") << 6 << U("下载结束") << true << true;
-    QTest::newRow("series waiting") << U("超级列表框2") << 6 << U("等待操作") << false << false;
+    QTest::newRow("half") << U("超级列表框1") << 2 << U("50%") << 0.5 << true << false;
+    QTest::newRow("two decimals") << U("超级列表框1") << 2 << U("12.35%") << 0.1235 << true << false;
+    QTest::newRow("done") << U("超级列表框1") << 2 << U("下载结束") << 1.0 << true << true;
+    QTest::newRow("waiting") << U("超级列表框1") << 2 << U("等待处理") << -1.0 << false << false;
+    QTest::newRow("failed") << U("超级列表框1") << 2 << U("下载失败") << -1.0 << false << false;
+    QTest::newRow("series done") << U("超级列表框2") << 6 << U("下载结束") << 1.0 << true << true;
+    QTest::newRow("series waiting") << U("超级列表框2") << 6 << U("等待操作") << -1.0 << false << false;
+    // The bar is the number the operation gave, whatever the text says.
+    QTest::newRow("text alone") << U("超级列表框1") << 2 << U("50%") << -1.0 << false << false;
   }
 
   void progressColumnDrawsABar() {
     QFETCH(QString, list);
     QFETCH(int, column);
     QFETCH(QString, text);
+    QFETCH(double, part);
     QFETCH(bool, leftFilled);
     QFETCH(bool, rightFilled);
     auto* table = window_->findChild<QTableWidget*>(list);
     const ListControl role = list == U("超级列表框1") ? ListControl::Episodes : ListControl::SearchResults;
     const int row = Form().AppendRow(role);
-    Form().SetCell(role, row, column, ToGbk(text));
+    Form().SetProgressCell(role, row, column, ToGbk(text), part < 0 ? std::nullopt : std::optional<double>(part));
     QCOMPARE(Form().Cell(role, row, column), ToGbk(text));  // the text is as written
     const QRect cell = table->visualItemRect(table->item(row, column));
     const QImage picture = table->viewport()->grab().toImage();
