@@ -62,6 +62,7 @@ check "list by id, range to the end: exit 0" test "$status" -eq 0
 check "list by id, range to the end: episodes 5 and 6" test "$(cut -f1 "$work/out" | tr '\n' ' ')" = "第5讲 图 第6讲 排序 "
 run list 400050557 --range -2
 check "list, range from the first: two episodes" test "$(wc -l <"$work/out")" -eq 2
+check "list: its summary counts rows listed" grep -qx "2 listed" "$work/err"
 for bad in - 5-3 0-2 3 x-y; do
   run list 400050557 --range "$bad"
   check "list --range $bad: exit 2, the forms said, nothing listed" \
@@ -107,6 +108,18 @@ check "download: one line per finished row" \
   test "$(grep -cE "^\[[12]/2\] (先秦时期|魏晋南北朝)  done$" "$work/err")" -eq 2
 check "download: no carriage return" bash -c "! grep -q $'\r' '$work/err'"
 check "download: summary with the folder" grep -qx "2 saved; files in $save/中国古代史专题" "$work/err"
+check "download without a failure: no advice to run again" bash -c "! grep -q 'run the same command again' '$work/err'"
+
+# --only reads the series page and the address pages of the positions asked for, nothing more.
+run -v download 400004700 --only 4 -o "$work/only4"
+check "download --only 4: exit 0" test "$status" -eq 0
+check "download --only 4: one address page read" test "$(grep -c '^> GET .*/videourl_' "$work/err")" -eq 1
+check "download --only 4: its own" grep -q '^> GET .*/videourl_400004700_4\.shtml' "$work/err"
+check "download --only 4: one count" test "$(grep -c '^> GET .*/count\.php' "$work/err")" -eq 1
+run -v download 400004700 --only 2,9 -o "$work/only4"
+check "download --only past the page: exit 2" test "$status" -eq 2
+check "download --only past the page: said" grep -q "no episode at position 9 on the series page" "$work/err"
+check "download --only past the page: no address page read" bash -c "! grep -q '/videourl_' '$work/err'"
 
 # -q, before or after the command: errors and the summary only.
 while IFS='|' read -r args said; do
@@ -166,6 +179,7 @@ check "get onto a file of the user's: exit 1, kept, said" \
   bash -c "[ $status -eq 1 ] && [ \"\$(cat '$work/mine.txt')\" = 'my notes' ] && grep -q 'not replaced' '$work/err'"
 run get "http://$host/v/400004700_2.flv" -o "$work/one.flv"
 check "get again onto its own complete file: exit 0" test "$status" -eq 0
+check "get again onto its own complete file: says so" grep -qxE "already complete: $work/one.flv \([0-9.]+ MB\)" "$work/err"
 
 run get "http://$host/v/gone/none.flv" -o "$work/none.flv"
 check "get a missing file: exit 1" test "$status" -eq 1

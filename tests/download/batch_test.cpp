@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ops/list_export.h"
+#include "ops/runner.h"
 #include "site/series_details.h"
 #include "download_fixture.h"
 #include "ops/search.h"
@@ -108,6 +109,44 @@ TEST_F(BatchTest, BrokenEpisodesAreSkippedOrFailAndTheRowSaysSo) {
   EXPECT_EQ(std::find(labels.begin(), labels.end(), "  第3个视频下载成功！"), labels.end());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "  第4个视频下载失败！"), labels.end());
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, 0, kSearchProgress), G("下载失败"));
+  // Not "视频全部下载完毕！": the box counts what failed or was left out.
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(GbkToUtf8(form_.messages[0].text), "视频下载结束，其中3个下载失败！");
+}
+
+TEST_F(BatchTest, AnUnreadableSeriesIsNoSuccessInTheClosingBox) {
+  hosts_.site = "127.0.0.1:1";  // nobody answers there
+  AddResult(demo::ids::kExampleB);
+  const RunOutcome outcome = BatchDownload(form_, engine_, hosts_, settings_);
+  EXPECT_FALSE(outcome.Succeeded());
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(GbkToUtf8(form_.messages[0].text), "视频下载结束，其中1个下载失败！");
+}
+
+// The episode list keeps the series it was read from: a batch that ran since changes neither the
+// folder its rows go to nor the series the folder's record files them under.
+TEST_F(BatchTest, ListedRowsKeepTheirSeriesAfterABatch) {
+  ReadSeriesOf(demo::ids::kExampleA);
+  AddResult(demo::ids::kExampleB);
+  BatchDownload(form_, engine_, hosts_, settings_);
+  ASSERT_EQ(form_.SeriesId(), demo::ids::kExampleB);  // what the window names last
+  form_.CheckRow(ListControl::Episodes, 0, true);
+  const RunOutcome outcome = DownloadChecked(form_, engine_, settings_);
+  ASSERT_TRUE(outcome.Succeeded());
+
+  const demo::Series& listed = *demo::FindSeries(demo::ids::kExampleA);
+  const fs::path folder = SaveDir() / listed.title;
+  EXPECT_EQ(test::ReadAll(folder / (listed.episodes[0].title + ".flv")), VideoOf(demo::ids::kExampleA, 1));
+  const auto record = ReadFolderRecord(folder);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->series, demo::ids::kExampleA);
+  ASSERT_EQ(record->files.size(), 1u);
+  EXPECT_EQ(record->files[0].series, demo::ids::kExampleA);
+  const fs::path batchFolder = SaveDir() / demo::FindSeries(demo::ids::kExampleB)->title;
+  const auto batchRecord = ReadFolderRecord(batchFolder);
+  ASSERT_TRUE(batchRecord);
+  for (const RecordedFile& file : batchRecord->files) EXPECT_EQ(file.series, demo::ids::kExampleB) << file.name;
+  EXPECT_EQ(form_.openedFolders.back(), GbkPath(folder) + "/");
 }
 
 TEST_F(BatchTest, APageThatIsNoSeriesPageFailsTheRowAndWritesNothing) {

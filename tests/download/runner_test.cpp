@@ -104,6 +104,10 @@ TEST_F(RunnerTest, FailedRowsSayDownloadFailedAndTheNextRowGoesOn) {
   EXPECT_EQ(progress[3], "下载失败");
   EXPECT_EQ(progress[0], "下载结束");
   EXPECT_EQ(progress[4], "下载结束");
+  // The closing box never says that all were downloaded when some were not.
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(GbkToUtf8(form_.messages[0].text),
+            "视频下载结束，其中3个下载失败，请右键相应表项重新下载或者右键获取下载链接到其它工具下载！");
 }
 
 TEST_F(RunnerTest, AVanishedSaveFolderFailsEveryRowAndWritesNothing) {
