@@ -6,10 +6,8 @@
 #include <ostream>
 
 #include "app/connections.h"
-#include "app/hosts.h"
-#include "app/ini_file.h"
+#include "app/run_config.h"
 #include "app/settings_place.h"
-#include "app/settings_table.h"
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/core_texts.h"
@@ -189,33 +187,31 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     err << CauseText(settingsError) << '\n';
     return kExitBadInput;
   }
-  const IniFile settings = IniFile::Load(*settingsPath);
+  const RunConfig config = LoadRunConfig(*settingsPath);
   // A settings file in another encoding is told, not taken silently for an empty one.
-  if (const std::string problem = UnreadableSettingsMessage(*settingsPath, settings); !problem.empty()) {
-    err << CauseText(problem) << '\n';
-  }
-  std::vector<std::string> hostProblems;
-  const Hosts hosts = ReadHosts(settings, &hostProblems);
-  if (!hostProblems.empty()) {
-    for (const std::string& problem : hostProblems) err << CauseText(problem) << '\n';
+  if (!config.settingsProblem.empty()) err << CauseText(config.settingsProblem) << '\n';
+  if (!config.hostProblems.empty()) {
+    for (const std::string& problem : config.hostProblems) err << CauseText(problem) << '\n';
     return kExitBadInput;
   }
   const auto range = RangeFrom(rangeText, err);
   if (!range) return kExitBadInput;
   CatchInterrupt();
   const NetworkSetUp network(fetchOptions, err);
-  TaskParam task;
-  ApplyToTask(fetchOptions, *rate, task);
-  const CommandContext context{hosts,
-                               ReadSetting(settings, kEpisodeDirectoryKey),
-                               ReadSetting(settings, kSeriesDirectoryKey),
+  DownloadSettings downloads;
+  ApplyToTask(fetchOptions, *rate, downloads.task);
+  downloads.task.connections = connections > 0 ? connections : config.connections;
+  downloads.numberFiles = numberFiles;
+  // The live line follows the downloads' progress events: five a second.
+  downloads.pollMs = 200;
+  const CommandContext context{config.hosts,
+                               config.episodeDirectory,
+                               config.seriesDirectory,
                                out,
                                err,
                                IsTerminal(StandardStream::Errors),
                                &interruptToken,
-                               connections > 0 ? connections : ReadConnections(settings),
-                               task,
-                               numberFiles,
+                               downloads,
                                quiet};
   OutputCheck output(out);
   int code = kExitOk;

@@ -9,7 +9,7 @@
 
 #include "app/hosts.h"
 #include "cli/translate.h"
-#include "engine/task_param.h"
+#include "ops/episode_task.h"
 #include "net/cancel_token.h"
 
 namespace lecdl {
@@ -24,9 +24,9 @@ struct CommandContext {
   std::ostream& err;
   bool interactive = false;        // the error stream is a terminal
   CancelToken* cancel = nullptr;   // set by Ctrl-C
-  int connections = 1;             // per download (--connections or the settings)
-  TaskParam task;                  // the engine's bounds as the options shape them (source, target unset)
-  bool numberFiles = false;        // --number: episode files start with their position
+  // The engine's bounds as the options and the settings shape them (source and target unset;
+  // the connections from --connections, else the settings), and --number.
+  DownloadSettings download;
   bool quiet = false;              // -q: errors and the summary only
 };
 

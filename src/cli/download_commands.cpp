@@ -14,6 +14,7 @@
 #include "engine/control_file.h"
 #include "engine/download_engine.h"
 #include "ops/episode_task.h"
+#include "ops/get_file.h"
 #include "ops/list_export.h"
 #include "ops/runner.h"
 #include "ops/search.h"
@@ -89,14 +90,6 @@ bool MakeSaveFolder(const CommandContext& context, const std::string& text) {
   return true;
 }
 
-DownloadSettings SettingsFor(const CommandContext& context) {
-  DownloadSettings settings;
-  settings.task = context.task;
-  settings.task.connections = context.connections;
-  settings.numberFiles = context.numberFiles;
-  return settings;
-}
-
 // The report and the exit status. `folder`: where the files went (GBK text), "" for a command that
 // writes no episode files.
 int Finish(TerminalForm& form, const RunOutcome& outcome, const CommandContext& context,
@@ -144,8 +137,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   if (!MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
   DownloadEngine engine;
-  form.WatchEngine(&engine);
-  RunOutcome outcome = DownloadAll(form, engine, SettingsFor(context));
+  RunOutcome outcome = DownloadAll(form, engine, context.download);
   // The rows' own causes (an episode without a video address) come with the downloads; the read's
   // part is what fell short of the series as a whole.
   if (outcome.failure.empty()) outcome.failure = read.failure;
@@ -176,8 +168,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     form.CheckRow(ListControl::SearchResults, row, true);
   }
   DownloadEngine engine;
-  form.WatchEngine(&engine);
-  return Finish(form, BatchDownload(form, engine, context.hosts, SettingsFor(context)), context, *saveDirectory);
+  return Finish(form, BatchDownload(form, engine, context.hosts, context.download), context, *saveDirectory);
 }
 
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
@@ -193,72 +184,42 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
   return Finish(form, outcome, context);
 }
 
-namespace {
-
-enum class Claim { Ours, SomeoneElses, UnreadableControlFile };
-
-// Whether a download of `address` may write `file`: there is none, or a download of it left it
-// there (marked incomplete by its control file, or marked as fetched from it). A control file that
-// cannot be read says nothing; the file is then ours only by its origin mark, and the download
-// starts again from the first byte.
-Claim ClaimOf(const std::filesystem::path& file, const std::string& address) {
-  std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return Claim::Ours;
-  if (ReadOrigin(file) == address) return Claim::Ours;
-  const std::filesystem::path partPath = PartPathFor(file);
-  const auto part = ReadPartRecord(partPath);
-  if (part) return part->url == address ? Claim::Ours : Claim::SomeoneElses;
-  return std::filesystem::exists(std::filesystem::symlink_status(partPath, error)) ? Claim::UnreadableControlFile
-                                                                                     : Claim::SomeoneElses;
-}
-
-}  // namespace
-
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
   const std::filesystem::path target = Utf8Path(file);
-  switch (ClaimOf(target, address)) {
-    case Claim::Ours:
-      break;
-    case Claim::SomeoneElses:
-      context.err << TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) << '\n';
-      return kExitIncomplete;
-    case Claim::UnreadableControlFile:
-      context.err << TrFill("the control file %s cannot be read; %s is not replaced",
-                            {PathUtf8(PartPathFor(target)), file})
-                  << '\n';
-      return kExitIncomplete;
-  }
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   DownloadEngine engine;
-  TaskParam param = SettingsFor(context).task;
+  TaskParam param = context.download.task;
   param.source = address;
   param.target = target;
-  if (!engine.AddTask(param)) {
-    context.err << TrFill("not a usable address: %s", {address}) << '\n';
-    return kExitBadInput;
-  }
   const std::string name = PathUtf8(target.filename());
-  while (!engine.WaitUntilIdle(std::chrono::milliseconds(100))) {
-    if (IsCancelled(context.cancel)) {
-      engine.Stop();
-      engine.WaitUntilIdle(std::chrono::milliseconds(param.stopGraceMs * 2));
+  const GetResult got = GetFile(engine, param, context.cancel,
+                                [&](const EngineStat& stat) { form.ShowProgress(name, stat.bytes, stat.total); });
+  const std::string sizeText = got.size < 0 ? std::string() : " (" + HumanBytes(static_cast<double>(got.size)) + ")";
+  switch (got.end) {
+    case GetEnd::Saved:
+      form.Say(TrFill("saved %s", {file}) + sizeText + "\n");
+      return kExitOk;
+    case GetEnd::AlreadyComplete:
+      form.Say(TrFill("already complete: %s", {file}) + sizeText + "\n");
+      return kExitOk;
+    case GetEnd::NotOurs:
+      form.Say(TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) + "\n");
+      return kExitIncomplete;
+    case GetEnd::ControlFileUnreadable:
+      form.Say(TrFill("the control file %s cannot be read; %s is not replaced", {PathUtf8(PartPathFor(target)), file}) +
+               "\n");
+      return kExitIncomplete;
+    case GetEnd::BadAddress:
+      form.Say(TrFill("not a usable address: %s", {address}) + "\n");
+      return kExitBadInput;
+    case GetEnd::Cancelled:
       form.Say(ResumeHint() + "\n");
       return kExitInterrupted;
-    }
-    const EngineStat stat = engine.Stat();
-    form.ShowProgress(name, stat.bytes, stat.total);
+    case GetEnd::Failed:
+      break;
   }
-  const TaskOutcome outcome = engine.LastOutcome();
-  if (outcome.state == TaskState::Finished) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(target, error);
-    const std::string sizeText = error ? std::string() : " (" + HumanBytes(static_cast<double>(size)) + ")";
-    form.Say((outcome.alreadyComplete ? TrFill("already complete: %s", {file}) : TrFill("saved %s", {file})) +
-             sizeText + "\n");
-    return kExitOk;
-  }
-  form.Say((outcome.message.empty() ? TrFill("not downloaded: %s", {address})
-                                    : TrFill("not downloaded: %s (%s)", {address, CauseText(outcome.message)})) +
+  form.Say((got.cause.empty() ? TrFill("not downloaded: %s", {address})
+                              : TrFill("not downloaded: %s (%s)", {address, CauseText(got.cause)})) +
            "\n");
   return kExitIncomplete;
 }

@@ -6,16 +6,12 @@
 #include "cli/display_width.h"
 #include "cli/message_pattern.h"
 #include "cli/translate.h"
-#include "engine/download_engine.h"
 #include "text/encoding.h"
 #include "os/console.h"
 
 namespace lecdl {
 
 namespace {
-
-// How often a wait redraws the live line.
-constexpr auto kRedraw = std::chrono::milliseconds(200);
 
 // Every line of `lines` without control characters, so nothing but our own line feeds moves the
 // cursor.
@@ -162,26 +158,10 @@ void TerminalForm::MeasureTransfer(LiveStatus& status, std::int64_t received, st
   status.secondsLeft = meter_.SecondsLeft(received, total);
 }
 
-void TerminalForm::RenderTransfer() {
-  if (engine_ == nullptr) return;
-  const EngineStat stat = engine_->Stat();
-  if (!stat.active) return;
-  MeasureTransfer(row_, stat.bytes, stat.total);
-  Render(row_);
-}
-
 void TerminalForm::Render(const LiveStatus& status) {
   if (display_ != Display::Live) return;
   err_ << '\r' << LiveLineText(status, Columns()) << "\033[K" << std::flush;
   lineOpen_ = true;
-  rendered_ = std::chrono::steady_clock::now();
-}
-
-bool TerminalForm::Wait(int ms) {
-  if (display_ == Display::Live && rowLive_ && std::chrono::steady_clock::now() - rendered_ >= kRedraw) {
-    RenderTransfer();
-  }
-  return MemoryForm::Wait(ms);
 }
 
 void TerminalForm::CloseLine() {

@@ -20,8 +20,6 @@
 
 namespace lecdl {
 
-class DownloadEngine;
-
 enum class Display { Lines, Live, Quiet };
 
 class TerminalForm : public MemoryForm, private OperationEvents {
@@ -37,8 +35,6 @@ class TerminalForm : public MemoryForm, private OperationEvents {
 
   OperationEvents& Events() override { return *this; }
 
-  // The engine whose bytes the live line shows between the operation's progress events.
-  void WatchEngine(const DownloadEngine* engine) { engine_ = engine; }
 
   // The live line of a transfer that a command drives itself (get).
   void ShowProgress(const std::string& name, std::int64_t received, std::int64_t total);
@@ -48,8 +44,6 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   // terminal they are wrapped to its width. Written in every display, quiet too.
   void Say(const std::string& utf8Lines);
 
-  // Refreshes the live line while the operation waits on a transfer.
-  bool Wait(int ms) override;
 
  private:
   void Series(const SeriesEvent& event) override;
@@ -60,7 +54,6 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   void StartRow(const RowEvent& event);
   void FinishRow(const RowEvent& event);
   void ShowStatus(const std::string& utf8Text);
-  void RenderTransfer();
   // Samples the speed and fills the transfer part of `status` from the bytes so far.
   void MeasureTransfer(LiveStatus& status, std::int64_t received, std::int64_t total);
   void Render(const LiveStatus& status);
@@ -70,7 +63,6 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   std::ostream& err_;
   Display display_;
   std::function<int()> columns_;
-  const DownloadEngine* engine_ = nullptr;
   ProgressMeter meter_;
   bool lineOpen_ = false;
   long long searchPage_ = 0;  // the result page last said
@@ -78,7 +70,6 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   // The row being downloaded.
   LiveStatus row_;
   bool rowLive_ = false;  // a transfer is under way: waits refresh its line
-  std::chrono::steady_clock::time_point rendered_{};
 };
 
 }  // namespace lecdl

@@ -5,6 +5,7 @@
 #include "os/file_io.h"
 #include "os/path_text.h"
 #include "engine/control_file.h"
+#include "engine/target_claim.h"
 #include "ops/folder_record.h"
 #include "ops/safe_name.h"
 
@@ -32,13 +33,6 @@ bool Exists(const std::filesystem::path& path) { return WhatIsAt(path) != NameHo
 bool IsNoPlainFile(const std::filesystem::path& path) {
   const NameHolds holds = WhatIsAt(path);
   return holds != NameHolds::Nothing && holds != NameHolds::PlainFile;
-}
-
-// A file an earlier version saved from this address: its origin mark, or its control file.
-bool LeftByUs(const std::filesystem::path& file, const std::string& url) {
-  if (ReadOrigin(file) == url) return true;
-  const auto part = ReadPartRecord(PartPathFor(file));
-  return part && part->url == url;
 }
 
 // The address a series' details file is recorded under, beside its episodes' video addresses.
@@ -82,7 +76,10 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
     const std::filesystem::path path = folder / Utf8Path(name);
     if (record->FileNamed(name) != nullptr) continue;  // another episode's
     if (IsNoPlainFile(path) || IsNoPlainFile(PartPathFor(path))) continue;
-    if ((Exists(path) || Exists(PartPathFor(path))) && !LeftByUs(path, key)) continue;
+    // A file an earlier version saved from this address (its origin mark, or its control file) is
+    // taken back.
+    const TargetClaim claim = ClaimOfTarget(path, key);
+    if (claim != TargetClaim::Free && claim != TargetClaim::Ours) continue;
     record->files.push_back(RecordedFile{name, seriesId, key, -1});
     if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
     EpisodeFile file{path, false, {}};

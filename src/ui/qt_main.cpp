@@ -16,9 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/connections.h"
-#include "app/hosts.h"
-#include "app/ini_file.h"
+#include "app/run_config.h"
 #include "app/settings_place.h"
 #include "app/version.h"
 #include "engine/download_engine.h"
@@ -90,14 +88,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", settingsError.c_str());
     return 2;
   }
-  const lecdl::IniFile settings = lecdl::IniFile::Load(*settingsPath);
+  const lecdl::RunConfig config = lecdl::LoadRunConfig(*settingsPath);
   // A settings file in another encoding, or a host that is no host, is told before the start;
   // the defaults stand in for what could not be read.
-  std::vector<std::string> problems;
-  if (std::string problem = lecdl::UnreadableSettingsMessage(*settingsPath, settings); !problem.empty()) {
-    problems.push_back(std::move(problem));
-  }
-  const lecdl::Hosts hosts = lecdl::ReadHosts(settings, &problems);
+  std::vector<std::string> problems = config.hostProblems;
+  if (!config.settingsProblem.empty()) problems.insert(problems.begin(), config.settingsProblem);
   if (!problems.empty()) {
     QString text = QString::fromUtf8("设置文件有误，相应的设置按默认值使用：");
     for (const std::string& problem : problems) text += QStringLiteral("\n") + QString::fromStdString(problem);
@@ -108,9 +103,9 @@ int main(int argc, char** argv) {
   auto engine = std::make_unique<lecdl::DownloadEngine>();
 
   lecdl::StartUpOptions options;
-  options.window.hosts = hosts;
+  options.window.hosts = config.hosts;
   options.window.settingsPath = *settingsPath;
-  options.window.download.task.connections = lecdl::ReadConnections(settings);
+  options.window.download.task.connections = config.connections;
   std::error_code error;
   options.workDir = std::filesystem::current_path(error);
 
