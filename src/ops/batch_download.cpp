@@ -9,6 +9,7 @@
 #include "ops/save_place.h"
 #include "site/series_details.h"
 #include "net/fetch.h"
+#include "ops/page_episodes.h"
 #include "ops/page_order.h"
 #include "ops/search.h"
 #include "ops/series_reader.h"
@@ -22,24 +23,6 @@ namespace {
 
 // An address page this short names no video.
 constexpr size_t kShortestAddressPage = 60;
-
-struct EpisodeLink {
-  int position;  // among all links of the page, skipped ones included
-  std::string decoded;
-};
-
-// The links of the series' own episodes, in page order; `linkCount` is told how many links the
-// page has in all.
-std::vector<EpisodeLink> EpisodeLinksOfSeries(const std::string& page, const std::string& seriesId, int& linkCount) {
-  std::vector<EpisodeLink> episodes;
-  const TextList links = EpisodeLinksOf(page);
-  linkCount = static_cast<int>(links.size());
-  for (size_t i = 0; i < links.size(); ++i) {
-    std::string decoded = UrlDecodeUtf8(links[i]);
-    if (IsEpisodeOf(decoded, seriesId)) episodes.push_back({static_cast<int>(i) + 1, std::move(decoded)});
-  }
-  return episodes;
-}
 
 // Why an address page leads to no download, or "" when it may.
 std::string AddressPageProblem(const FetchedPage& page) {
@@ -61,22 +44,15 @@ struct BatchSeries {
 bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
                       const BatchSeries& batch, const std::string& page, const std::filesystem::path& folder,
                       RunOutcome& series) {
-  int linkCount = 0;
-  const std::vector<EpisodeLink> episodes = EpisodeLinksOfSeries(page, batch.id, linkCount);
-  // File names are decided over the whole series, so two episodes with one title keep apart.
-  std::vector<std::string> titles;
-  for (const EpisodeLink& episode : episodes) titles.push_back(EpisodeTitleOf(episode.decoded));
-  std::vector<std::string> names = DistinctSafeNames(titles);
-  if (settings.numberFiles) {
-    for (size_t i = 0; i < names.size(); ++i) names[i] = NumberedName(episodes[i].position, linkCount, names[i]);
-  }
+  const PageEpisodes pageEpisodes = EpisodesOfPage(page, batch.id);
+  const std::vector<PageEpisode>& episodes = pageEpisodes.episodes;
   OperationEvents& events = form.Events();
 
   // Address pages are fetched a few episodes ahead while the downloads go one by one.
   LinkSteps<size_t, FetchedPage> steps;
   steps.choose = [](int n) { return std::optional<size_t>(n - 1); };
   steps.fetch = [&](FetchSession& session, const size_t& i) {
-    return FetchPage(AddressPageOf(PlayIdOf(episodes[i].decoded), hosts.site), &session);
+    return FetchPage(AddressPageOf(PlayIdOf(episodes[i].link), hosts.site), &session);
   };
   steps.use = [&](int, const size_t& i, FetchedPage& addressPage) {
     RowEvent event;
@@ -84,9 +60,9 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     event.position = episodes[i].position;
     event.index = static_cast<int>(i) + 1;
     event.count = static_cast<int>(episodes.size());
-    event.title = titles[i];
+    event.title = episodes[i].title;
     if (const std::string problem = AddressPageProblem(addressPage); !problem.empty()) {
-      series.Add(event.position, titles[i], ItemState::Skipped, problem);
+      series.Add(event.position, episodes[i].title, ItemState::Skipped, problem);
       event.phase = RowPhase::Skipped;
       event.cause = problem;
       events.Row(event);
@@ -95,7 +71,10 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     event.phase = RowPhase::Resolving;
     events.Row(event);
     if (!form.Wait(0)) return false;
-    const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), names[i]};
+    const std::string name = settings.numberFiles ? NumberedName(episodes[i].position, pageEpisodes.linkCount,
+                                                                 episodes[i].fileName)
+                                                  : episodes[i].fileName;
+    const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), name};
     const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source,
                                            [&](std::int64_t bytes, std::int64_t total) {
                                              event.phase = RowPhase::Downloading;
@@ -106,7 +85,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     if (saved.result == EpisodeResult::Cancelled) return false;
     const bool failed = saved.result == EpisodeResult::Failed;
     const bool complete = saved.result == EpisodeResult::AlreadyComplete;
-    ItemOutcome& item = series.Add(event.position, titles[i],
+    ItemOutcome& item = series.Add(event.position, episodes[i].title,
                                    failed ? ItemState::Failed : complete ? ItemState::AlreadyComplete : ItemState::Done,
                                    saved.cause);
     item.note = saved.note;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ops/safe_name.h"
+#include "ops/page_episodes.h"
 #include "net/fetch.h"
 #include "site/site_pages.h"
 #include "text/encoding.h"
@@ -22,23 +22,6 @@ bool OutsideRange(FormPort& form, int i) {
   if (!form.IsTicked(CheckBox::RangeOption)) return false;
   if (ToInteger(form.Text(TextBox::RangeFirst)) > i) return true;
   return i > ToInteger(form.Text(TextBox::RangeLast));
-}
-
-// The file name of every link of the series' own episodes, decided over the whole page, so that
-// an episode keeps its file whichever range is read; "" for links of other series.
-std::vector<std::string> FileNamesOfLinks(const TextList& links, const std::string& seriesId) {
-  std::vector<std::string> titles;
-  std::vector<size_t> ownLinks;
-  for (size_t i = 0; i < links.size(); ++i) {
-    const std::string decoded = UrlDecodeUtf8(links[i]);
-    if (!IsEpisodeOf(decoded, seriesId)) continue;
-    titles.push_back(EpisodeTitleOf(decoded));
-    ownLinks.push_back(i);
-  }
-  const std::vector<std::string> names = DistinctSafeNames(titles);
-  std::vector<std::string> byLink(links.size());
-  for (size_t k = 0; k < ownLinks.size(); ++k) byLink[ownLinks[k]] = names[k];
-  return byLink;
 }
 
 // Why an episode's video address is unknown, or "" when it is known.
@@ -94,13 +77,11 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::v
   }
   if (page.end == FetchEnd::CutShort) outcome.failure = "the series page came only in part: " + page.cause;
 
-  const TextList links = EpisodeLinksOf(page.text);
-  const int linkCount = static_cast<int>(links.size());
-  const std::vector<std::string> fileNames = FileNamesOfLinks(links, seriesId);
+  const PageEpisodes episodes = EpisodesOfPage(page.text, seriesId);
+  const int linkCount = episodes.linkCount;
   // Positions asked for by number are checked against the page before any address page is read.
   for (const int position : only) {
-    if (position < 1 || position > linkCount || fileNames[static_cast<size_t>(position) - 1].empty() ||
-        OutsideRange(form, position)) {
+    if (episodes.At(position) == nullptr || OutsideRange(form, position)) {
       outcome.end = RunEnd::Refused;
       outcome.Add(position, {}, ItemState::Skipped, "no episode at this position on the series page");
       return outcome;
@@ -113,21 +94,22 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::v
   };
   LinkSteps<int, Resolved> steps;
   steps.choose = [&](int i) -> std::optional<int> {
-    if (!asked(i) || OutsideRange(form, i) || fileNames[static_cast<size_t>(i) - 1].empty()) return std::nullopt;
+    if (!asked(i) || OutsideRange(form, i) || episodes.At(i) == nullptr) return std::nullopt;
     return i;
   };
   steps.fetch = [&](FetchSession& session, const int& i) {
     Resolved resolved;
-    resolved.addressPage = FetchPage(AddressPageOf(PlayIdOf(UrlDecodeUtf8(links[static_cast<size_t>(i) - 1])), hosts.site), &session);
+    resolved.addressPage = FetchPage(AddressPageOf(PlayIdOf(episodes.At(i)->link), hosts.site), &session);
     resolved.videoAddress = VideoAddressOf(resolved.addressPage.text, hosts.video);
     return resolved;
   };
   steps.use = [&](int, const int& i, Resolved& resolved) {
-    const std::string title = EpisodeTitleOf(UrlDecodeUtf8(links[static_cast<size_t>(i) - 1]));
+    const PageEpisode& episode = *episodes.At(i);
+    const std::string& title = episode.title;
     const int row = form.AppendRow(ListControl::Episodes);
     form.SetCell(ListControl::Episodes, row, kEpisodeTitle, title);
     form.SetCell(ListControl::Episodes, row, kEpisodeAddress, resolved.videoAddress);
-    form.AddEpisodeRow({seriesId, courseTitle, fileNames[static_cast<size_t>(i) - 1], i, linkCount});
+    form.AddEpisodeRow({seriesId, courseTitle, episode.fileName, i, linkCount});
     const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
     outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
     counter.CountOne();
