@@ -9,7 +9,7 @@
 #include "app/run_config.h"
 #include "app/settings_place.h"
 #include "app/version.h"
-#include "cli/commands.h"
+#include "cli/command.h"
 #include "cli/core_texts.h"
 #include "cli/download_commands.h"
 #include "cli/fetch_options.h"
@@ -48,16 +48,6 @@ void CatchInterrupt() {
   OnInterrupt(Interrupted);
 }
 
-std::optional<std::optional<RangeOption>> RangeFrom(const std::string& text, std::ostream& err) {
-  if (text.empty()) return std::optional<RangeOption>();
-  auto range = ParseRange(text);
-  if (!range) {
-    err << Tr(kRangeForms) << '\n';
-    return std::nullopt;
-  }
-  return range;
-}
-
 // The word given where a command was expected, for a parse that found none; "" when there was
 // no such word (only options).
 std::string UnknownCommand(const CLI::App& app) {
@@ -87,83 +77,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   FetchOptions fetchOptions;
   AddFetchOptions(app, fetchOptions);
 
-  std::string url;
-  std::string rangeText;
-  std::string directory;
-  bool json = false;
-  auto* list = app.add_subcommand("list", Tr("Read a series: one line per episode, title <TAB> video address"));
-  list->add_option("URL", url, Tr("Address or id of the series"))->required();
-  list->add_flag("--json", json, Tr("JSON Lines: {\"index\", \"title\", \"address\"} per episode"));
-  list->add_option("--range", rangeText, Tr("Only the episodes at positions A to B (as \"区段获取\")"));
-  int jobs = kDefaultFetchJobs;
-  list->add_option("--jobs", jobs, Tr("Episodes resolved at the same time (1: one after another)"))
-      ->check(CLI::Range(1, 32))
-      ->capture_default_str();
-
-  std::string keyword;
-  std::string field = "title";
-  auto* search = app.add_subcommand("search", Tr("Search the site: series id <TAB> course <TAB> teacher <TAB> school"));
-  search->add_option("KEYWORD", keyword, Tr("Keyword to search for"))->required();
-  search->add_flag("--json", json, Tr("JSON Lines: {\"id\", \"course\", \"teacher\", \"school\"} per series"));
-  search->add_option("--field", field, Tr("Field to search: all, title, teacher, school, caption"))
-      ->check(CLI::IsMember({"all", "title", "teacher", "school", "caption"}));
-
-  std::vector<int> only;
-  auto* download = app.add_subcommand("download", Tr("Read a series and download its episodes into DIR/<course>/"));
-  download->add_option("URL", url, Tr("Address or id of the series"))->required();
-  download->add_option("--range", rangeText, Tr("Only the episodes at positions A to B"));
-  // Positions count from 1: a 0 is refused with the other arguments, before anything is read.
-  download->add_option("--only", only, Tr("Only these episodes, by their positions in the series (as list prints them)"))
-      ->delimiter(',')
-      ->check(CLI::Range(1, 999999999));
-  auto* downloadFolder = download->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
-  bool numberFiles = false;
-  const std::string numberHelp =
-      Tr("Start each episode file with its position in the series, zero-padded (07 第7讲.flv)");
-  download->add_flag("--number", numberFiles, numberHelp);
-
-  std::vector<std::string> seriesIds;
-  auto* batch = app.add_subcommand("batch", Tr("Download whole series with their details files into DIR/<course>/"));
-  batch->add_option("SERIES", seriesIds, Tr("Series ids or series addresses"))->required();
-  auto* batchFolder = batch->add_option("-o", directory, Tr("Save directory (default: the saved one)"));
-  batch->add_flag("--number", numberFiles, numberHelp);
-
-  std::string file;
-  bool titles = false;
-  bool addresses = false;
-  auto* exportList = app.add_subcommand("export", Tr("Read a series and write its title list or address list"));
-  exportList->add_option("URL", url, Tr("Address or id of the series"))->required();
-  auto* titlesFlag = exportList->add_flag("--titles", titles, Tr("Write title----address lines"));
-  auto* addressesFlag = exportList->add_flag("--addresses", addresses, Tr("Write the addresses only"));
-  titlesFlag->excludes(addressesFlag);
-  exportList->add_option("FILE", file, Tr("File to write"))->required();
-  exportList->add_option("--range", rangeText, Tr("Only the episodes at positions A to B"));
-
-  std::string address;
-  int connections = 0;
-  const auto connectionsOption = [&connections](CLI::App* command) {
-    command->add_option("--connections", connections, Tr("Connections per download (default: the settings, else 1)"))
-        ->check(CLI::Range(1, kMaxConnections));
-  };
-  connectionsOption(download);
-  connectionsOption(batch);
-
-  auto* get = app.add_subcommand("get", Tr("Download one video address into FILE (resumes, retries)"));
-  get->add_option("ADDRESS", address, Tr("Video-file address"))->required();
-  auto* getFile = get->add_option("-o", file, Tr("Target file"))->required();
-  connectionsOption(get);
+  const std::vector<std::unique_ptr<Command>> commands = MakeCommands();
+  for (const auto& command : commands) command->Define(app);
 
   UseRunLanguage(app);
   try {
     app.parse(argc, argv);
-    if (exportList->parsed() && titles == addresses) {
-      throw CLI::ValidationError("export", Tr("give --titles or --addresses"));
-    }
-    // An -o given empty names nothing; it is no -o left out (which means the saved folder).
-    for (const CLI::Option* option : {downloadFolder, batchFolder, getFile}) {
-      if (option->count() > 0 && option->as<std::string>().empty()) {
-        throw CLI::ValidationError("-o", Tr("an empty name names no file or folder"));
-      }
+    for (const auto& command : commands) {
+      if (command->Given()) command->Check();
     }
   } catch (const CLI::ParseError& e) {
     if (const std::string word = UnknownCommand(app); !word.empty()) {
@@ -194,16 +115,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     for (const std::string& problem : config.hostProblems) err << CauseText(problem) << '\n';
     return kExitBadInput;
   }
-  const auto range = RangeFrom(rangeText, err);
-  if (!range) return kExitBadInput;
   CatchInterrupt();
   const NetworkSetUp network(fetchOptions, err);
   DownloadSettings downloads;
   ApplyToTask(fetchOptions, *rate, downloads.task);
-  downloads.task.connections = connections > 0 ? connections : config.connections;
-  downloads.numberFiles = numberFiles;
+  downloads.task.connections = config.connections;
   // The live line follows the downloads' progress events: five a second.
   downloads.pollMs = 200;
+  for (const auto& command : commands) {
+    if (command->Given()) command->Shape(downloads);
+  }
   const CommandContext context{config.hosts,
                                config.episodeDirectory,
                                config.seriesDirectory,
@@ -215,12 +136,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                quiet};
   OutputCheck output(out);
   int code = kExitOk;
-  if (list->parsed()) code = ListCommand(context, url, *range, jobs, json);
-  else if (search->parsed()) code = SearchCommand(context, keyword, field, json);
-  else if (download->parsed()) code = DownloadCommand(context, url, *range, only, directory);
-  else if (batch->parsed()) code = BatchCommand(context, seriesIds, directory);
-  else if (exportList->parsed()) code = ExportCommand(context, url, addresses, file, *range);
-  else code = GetCommand(context, address, file);
+  for (const auto& command : commands) {
+    if (command->Given()) code = command->Run(context);
+  }
   // Records that never reached their file are no success.
   if (const std::string failure = output.Failure(); !failure.empty()) {
     err << TrFill("lecdl: cannot write standard output: %s", {failure}) << '\n';

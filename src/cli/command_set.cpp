@@ -1,0 +1,204 @@
+#include "cli/command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+#include "app/connections.h"
+#include "cli/download_commands.h"
+#include "cli/outcome_report.h"
+#include "cli/translate.h"
+#include "ops/page_order.h"
+
+namespace lecdl {
+
+bool Command::Given() const { return app_ != nullptr && app_->parsed(); }
+
+CLI::App* SeriesCommand::DefineSeries(CLI::App& program, const std::string& name, const std::string& description,
+                                      const std::string& rangeHelp) {
+  app_ = program.add_subcommand(name, description);
+  app_->add_option("URL", url_, Tr("Address or id of the series"))->required();
+  app_->add_option("--range", rangeText_, rangeHelp);
+  return app_;
+}
+
+std::optional<std::optional<RangeOption>> SeriesCommand::Range(std::ostream& err) const {
+  if (rangeText_.empty()) return std::optional<RangeOption>();
+  auto range = ParseRange(rangeText_);
+  if (!range) {
+    err << Tr(kRangeForms) << '\n';
+    return std::nullopt;
+  }
+  return range;
+}
+
+namespace {
+
+// An -o given empty names nothing; it is no -o left out (which means the saved folder).
+void RefuseEmpty(const CLI::Option* option) {
+  if (option->count() > 0 && option->as<std::string>().empty()) {
+    throw CLI::ValidationError("-o", Tr("an empty name names no file or folder"));
+  }
+}
+
+// --connections and --number, for the commands that download.
+struct DownloadOptions {
+  int connections = 0;  // 0: the settings'
+  bool numberFiles = false;
+
+  void AddConnections(CLI::App* command) {
+    command->add_option("--connections", connections, Tr("Connections per download (default: the settings, else 1)"))
+        ->check(CLI::Range(1, kMaxConnections));
+  }
+  void AddNumber(CLI::App* command) {
+    command->add_flag("--number", numberFiles,
+                      Tr("Start each episode file with its position in the series, zero-padded (07 第7讲.flv)"));
+  }
+  void Shape(DownloadSettings& settings) const {
+    if (connections > 0) settings.task.connections = connections;
+    settings.numberFiles = numberFiles;
+  }
+};
+
+class List : public SeriesCommand {
+ public:
+  void Define(CLI::App& program) override {
+    DefineSeries(program, "list", Tr("Read a series: one line per episode, title <TAB> video address"),
+                 Tr("Only the episodes at positions A to B (as \"区段获取\")"));
+    app_->add_flag("--json", json_, Tr("JSON Lines: {\"index\", \"title\", \"address\"} per episode"));
+    app_->add_option("--jobs", jobs_, Tr("Episodes resolved at the same time (1: one after another)"))
+        ->check(CLI::Range(1, 32))
+        ->capture_default_str();
+  }
+  int Run(const CommandContext& context) override {
+    const auto range = Range(context.err);
+    return range ? ListCommand(context, url_, *range, jobs_, json_) : kExitBadInput;
+  }
+
+ private:
+  bool json_ = false;
+  int jobs_ = kDefaultFetchJobs;
+};
+
+class Search : public Command {
+ public:
+  void Define(CLI::App& program) override {
+    app_ = program.add_subcommand("search", Tr("Search the site: series id <TAB> course <TAB> teacher <TAB> school"));
+    app_->add_option("KEYWORD", keyword_, Tr("Keyword to search for"))->required();
+    app_->add_flag("--json", json_, Tr("JSON Lines: {\"id\", \"course\", \"teacher\", \"school\"} per series"));
+    app_->add_option("--field", field_, Tr("Field to search: all, title, teacher, school, caption"))
+        ->check(CLI::IsMember({"all", "title", "teacher", "school", "caption"}));
+  }
+  int Run(const CommandContext& context) override { return SearchCommand(context, keyword_, field_, json_); }
+
+ private:
+  std::string keyword_;
+  std::string field_ = "title";
+  bool json_ = false;
+};
+
+class Download : public SeriesCommand {
+ public:
+  void Define(CLI::App& program) override {
+    DefineSeries(program, "download", Tr("Read a series and download its episodes into DIR/<course>/"),
+                 Tr("Only the episodes at positions A to B"));
+    // Positions count from 1: a 0 is refused with the other arguments, before anything is read.
+    app_->add_option("--only", only_, Tr("Only these episodes, by their positions in the series (as list prints them)"))
+        ->delimiter(',')
+        ->check(CLI::Range(1, 999999999));
+    folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
+    options_.AddNumber(app_);
+    options_.AddConnections(app_);
+  }
+  void Check() override { RefuseEmpty(folder_); }
+  void Shape(DownloadSettings& settings) const override { options_.Shape(settings); }
+  int Run(const CommandContext& context) override {
+    const auto range = Range(context.err);
+    return range ? DownloadCommand(context, url_, *range, only_, directory_) : kExitBadInput;
+  }
+
+ private:
+  std::vector<int> only_;
+  std::string directory_;
+  CLI::Option* folder_ = nullptr;
+  DownloadOptions options_;
+};
+
+class Batch : public Command {
+ public:
+  void Define(CLI::App& program) override {
+    app_ = program.add_subcommand("batch", Tr("Download whole series with their details files into DIR/<course>/"));
+    app_->add_option("SERIES", series_, Tr("Series ids or series addresses"))->required();
+    folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
+    options_.AddNumber(app_);
+    options_.AddConnections(app_);
+  }
+  void Check() override { RefuseEmpty(folder_); }
+  void Shape(DownloadSettings& settings) const override { options_.Shape(settings); }
+  int Run(const CommandContext& context) override { return BatchCommand(context, series_, directory_); }
+
+ private:
+  std::vector<std::string> series_;
+  std::string directory_;
+  CLI::Option* folder_ = nullptr;
+  DownloadOptions options_;
+};
+
+class Export : public SeriesCommand {
+ public:
+  void Define(CLI::App& program) override {
+    app_ = program.add_subcommand("export", Tr("Read a series and write its title list or address list"));
+    app_->add_option("URL", url_, Tr("Address or id of the series"))->required();
+    auto* titles = app_->add_flag("--titles", titles_, Tr("Write title----address lines"));
+    auto* addresses = app_->add_flag("--addresses", addresses_, Tr("Write the addresses only"));
+    titles->excludes(addresses);
+    app_->add_option("FILE", file_, Tr("File to write"))->required();
+    app_->add_option("--range", rangeText_, Tr("Only the episodes at positions A to B"));
+  }
+  void Check() override {
+    if (titles_ == addresses_) throw CLI::ValidationError("export", Tr("give --titles or --addresses"));
+  }
+  int Run(const CommandContext& context) override {
+    const auto range = Range(context.err);
+    return range ? ExportCommand(context, url_, addresses_, file_, *range) : kExitBadInput;
+  }
+
+ private:
+  bool titles_ = false;
+  bool addresses_ = false;
+  std::string file_;
+};
+
+class Get : public Command {
+ public:
+  void Define(CLI::App& program) override {
+    app_ = program.add_subcommand("get", Tr("Download one video address into FILE (resumes, retries)"));
+    app_->add_option("ADDRESS", address_, Tr("Video-file address"))->required();
+    file_ = app_->add_option("-o", target_, Tr("Target file"))->required();
+    options_.AddConnections(app_);
+  }
+  void Check() override { RefuseEmpty(file_); }
+  void Shape(DownloadSettings& settings) const override { options_.Shape(settings); }
+  int Run(const CommandContext& context) override { return GetCommand(context, address_, target_); }
+
+ private:
+  std::string address_;
+  std::string target_;
+  CLI::Option* file_ = nullptr;
+  DownloadOptions options_;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<Command>> MakeCommands() {
+  std::vector<std::unique_ptr<Command>> commands;
+  commands.push_back(std::make_unique<List>());
+  commands.push_back(std::make_unique<Search>());
+  commands.push_back(std::make_unique<Download>());
+  commands.push_back(std::make_unique<Batch>());
+  commands.push_back(std::make_unique<Export>());
+  commands.push_back(std::make_unique<Get>());
+  return commands;
+}
+
+}  // namespace lecdl
