@@ -193,7 +193,7 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
   param.target = target;
   const std::string name = PathUtf8(target.filename());
   const GetResult got = GetFile(engine, param, context.cancel,
-                                [&](const EngineStat& stat) { form.ShowProgress(name, stat.bytes, stat.total); });
+                                [&](const EngineStat& stat) { form.ShowProgress(name, stat); });
   const std::string sizeText = got.size < 0 ? std::string() : " (" + HumanBytes(static_cast<double>(got.size)) + ")";
   switch (got.end) {
     case GetEnd::Saved:

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/display_width.h"
-#include "cli/progress_meter.h"
+#include "cli/live_figures.h"
 #include "cli/translate.h"
 
 namespace lecdl {

@@ -59,7 +59,7 @@ void TerminalForm::Row(const RowEvent& event) {
       break;
     case RowPhase::Downloading:
       if (!rowLive_) StartRow(event);
-      MeasureTransfer(row_, event.bytes, event.total);
+      MeasureTransfer(row_, event.bytes, event.total, event.bytesPerSecond);
       Render(row_);
       break;
     case RowPhase::Done:
@@ -117,7 +117,6 @@ void TerminalForm::StartRow(const RowEvent& event) {
   row_.count = std::max(event.count, event.index);
   row_.title = GbkToUtf8(event.title);
   rowLive_ = true;
-  meter_.Reset();
   Render(row_);
 }
 
@@ -142,20 +141,20 @@ void TerminalForm::ShowStatus(const std::string& utf8Text) {
   Render(status);
 }
 
-void TerminalForm::ShowProgress(const std::string& name, std::int64_t received, std::int64_t total) {
+void TerminalForm::ShowProgress(const std::string& name, const EngineStat& stat) {
   LiveStatus status;
   status.title = name;
-  MeasureTransfer(status, received, total);
+  MeasureTransfer(status, stat.bytes, stat.total, stat.bytesPerSecond);
   Render(status);
 }
 
-void TerminalForm::MeasureTransfer(LiveStatus& status, std::int64_t received, std::int64_t total) {
-  meter_.Sample(received);
+void TerminalForm::MeasureTransfer(LiveStatus& status, std::int64_t received, std::int64_t total,
+                                   double bytesPerSecond) {
   status.transfer = true;
   status.received = received;
   status.total = total;
-  status.bytesPerSecond = meter_.BytesPerSecond();
-  status.secondsLeft = meter_.SecondsLeft(received, total);
+  status.bytesPerSecond = bytesPerSecond;
+  status.secondsLeft = SecondsLeft(received, total, bytesPerSecond);
 }
 
 void TerminalForm::Render(const LiveStatus& status) {

@@ -16,7 +16,8 @@
 
 #include "ops/memory_form.h"
 #include "cli/live_line.h"
-#include "cli/progress_meter.h"
+#include "cli/live_figures.h"
+#include "engine/download_engine.h"
 
 namespace lecdl {
 
@@ -37,7 +38,7 @@ class TerminalForm : public MemoryForm, private OperationEvents {
 
 
   // The live line of a transfer that a command drives itself (get).
-  void ShowProgress(const std::string& name, std::int64_t received, std::int64_t total);
+  void ShowProgress(const std::string& name, const EngineStat& stat);
   // Clears the live line, so that what comes next starts on an empty line.
   void CloseLine();
   // Lines of the command's own (a report, a summary): the live line is closed first, and on a
@@ -54,8 +55,8 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   void StartRow(const RowEvent& event);
   void FinishRow(const RowEvent& event);
   void ShowStatus(const std::string& utf8Text);
-  // Samples the speed and fills the transfer part of `status` from the bytes so far.
-  void MeasureTransfer(LiveStatus& status, std::int64_t received, std::int64_t total);
+  // Fills the transfer part of `status`.
+  void MeasureTransfer(LiveStatus& status, std::int64_t received, std::int64_t total, double bytesPerSecond);
   void Render(const LiveStatus& status);
   void Print(const std::string& utf8Lines);
   int Columns() const;
@@ -63,7 +64,6 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   std::ostream& err_;
   Display display_;
   std::function<int()> columns_;
-  ProgressMeter meter_;
   bool lineOpen_ = false;
   long long searchPage_ = 0;  // the result page last said
 

@@ -51,6 +51,10 @@ bool DownloadEngine::AddTask(const TaskParam& param) {
   progress_.heldBytes = 0;
   progress_.totalBytes = -1;
   {
+    std::lock_guard lock(meterMutex_);
+    meter_.Reset();
+  }
+  {
     std::lock_guard lock(stateMutex_);
     stopGraceMs_ = param.stopGraceMs;
   }
@@ -74,9 +78,13 @@ void DownloadEngine::Work(TaskParam param, std::string url) {
 
 EngineStat DownloadEngine::Stat() const {
   if (!active_.load()) return {};
-  const EngineStat stat{true, progress_.heldBytes.load(), progress_.totalBytes.load()};
+  EngineStat stat{true, progress_.heldBytes.load(), progress_.totalBytes.load()};
   // A task that ended while the figures were read may have left them to the next one.
-  return active_.load() ? stat : EngineStat{};
+  if (!active_.load()) return {};
+  std::lock_guard lock(meterMutex_);
+  meter_.Sample(stat.bytes);
+  stat.bytesPerSecond = meter_.BytesPerSecond();
+  return stat;
 }
 
 std::int64_t DownloadEngine::ReceivedBytes() const { return Stat().bytes; }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/download_job.h"
+#include "engine/speed_meter.h"
 #include "engine/task_param.h"
 #include "net/curl_handles.h"
 
@@ -22,6 +23,7 @@ struct EngineStat {
   bool active = false;
   std::int64_t bytes = 0;   // what the active task's target holds (a resumed task counts what it resumed from)
   std::int64_t total = 0;   // the resource's size; -1 while unknown
+  double bytesPerSecond = 0;  // 0 until it is known
 };
 
 class DownloadEngine {
@@ -36,7 +38,8 @@ class DownloadEngine {
   // task is active or when the source is not a usable http/https address.
   bool AddTask(const TaskParam& param);
 
-  // The active task's progress; all zero when no task is active.
+  // The active task's progress; all zero when no task is active. Every reading is also a sample
+  // of the speed, which any number of watchers share.
   EngineStat Stat() const;
   // Bytes of the resource the active task holds in its target (a resumed task counts what it
   // resumed from); 0 when no task is active.
@@ -63,6 +66,8 @@ class DownloadEngine {
   std::atomic<bool> active_{false};
   std::atomic<bool> stop_{false};
   JobProgress progress_;
+  mutable std::mutex meterMutex_;
+  mutable SpeedMeter meter_;
 
   mutable std::mutex stateMutex_;
   std::condition_variable stateChanged_;

@@ -76,10 +76,11 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
                                                   : episodes[i].fileName;
     const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), name};
     const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source,
-                                           [&](std::int64_t bytes, std::int64_t total) {
+                                           [&](const EngineStat& stat) {
                                              event.phase = RowPhase::Downloading;
-                                             event.bytes = bytes;
-                                             event.total = total;
+                                             event.bytes = stat.bytes;
+                                             event.total = stat.total;
+        event.bytesPerSecond = stat.bytesPerSecond;
                                              events.Row(event);
                                            });
     if (saved.result == EpisodeResult::Cancelled) return false;

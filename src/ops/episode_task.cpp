@@ -37,7 +37,7 @@ EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const Download
     }
     if (end == WaitEnd::TaskEnded) break;
     const EngineStat stat = engine.Stat();
-    if (stat.active) onProgress(stat.bytes, stat.total);
+    if (stat.active) onProgress(stat);
   }
   const TaskOutcome outcome = engine.LastOutcome();
   if (outcome.state != TaskState::Finished) {

@@ -30,8 +30,8 @@ struct EpisodeEnd {
   std::string cause;  // UTF-8; why it failed
 };
 
-// Told the bytes the task holds and the resource's size (-1 while unknown) after every poll.
-using ProgressWatch = std::function<void(std::int64_t bytes, std::int64_t total)>;
+// Told the engine's progress after every poll.
+using ProgressWatch = std::function<void(const EngineStat& stat)>;
 
 // Runs `param` to its end, telling `onProgress` after every progress poll. A cancelled task is
 // stopped before this returns.

@@ -35,6 +35,7 @@ struct RowEvent {
   RowPhase phase = RowPhase::Queued;
   std::int64_t bytes = 0;
   std::int64_t total = -1;
+  double bytesPerSecond = 0;
   std::string cause;  // UTF-8
 };
 

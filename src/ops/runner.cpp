@@ -73,10 +73,11 @@ class RowRun {
       const std::string fileName =
           settings_.numberFiles ? NumberedName(source.position, source.linkCount, source.fileName) : source.fileName;
       const EpisodeSource episode{source.seriesId, form_.Cell(ListControl::Episodes, row, kEpisodeAddress), fileName};
-      saved = SaveEpisode(form_, engine_, settings_, *folder, episode, [&](std::int64_t bytes, std::int64_t total) {
+      saved = SaveEpisode(form_, engine_, settings_, *folder, episode, [&](const EngineStat& stat) {
         event.phase = RowPhase::Downloading;
-        event.bytes = bytes;
-        event.total = total;
+        event.bytes = stat.bytes;
+        event.total = stat.total;
+        event.bytesPerSecond = stat.bytesPerSecond;
         form_.Events().Row(event);
       });
     }

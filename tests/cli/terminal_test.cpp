@@ -4,7 +4,7 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/progress_meter.h"
+#include "cli/live_figures.h"
 #include "cli/terminal_form.h"
 #include "ops/search.h"
 #include "text/encoding.h"
@@ -13,22 +13,6 @@ namespace lecdl {
 namespace {
 
 using namespace std::chrono_literals;
-
-TEST(ProgressMeter, SpeedAndTimeLeftFromSamples) {
-  ProgressMeter meter;
-  const auto start = ProgressMeter::Clock::time_point{};
-  meter.Sample(0, start);
-  EXPECT_EQ(meter.BytesPerSecond(), 0);  // no speed before a second sample
-  EXPECT_FALSE(meter.SecondsLeft(0, 4 << 20));
-  meter.Sample(1 << 20, start + 1s);
-  EXPECT_EQ(meter.BytesPerSecond(), 1 << 20);
-  EXPECT_EQ(meter.SecondsLeft(1 << 20, 4 << 20), 3);
-  EXPECT_FALSE(meter.SecondsLeft(1 << 20, -1));  // size unknown
-  meter.Sample(512, start + 2s);  // the transfer started over: no speed from a negative step
-  EXPECT_EQ(meter.BytesPerSecond(), 1 << 20);
-  meter.Reset();
-  EXPECT_EQ(meter.BytesPerSecond(), 0);
-}
 
 TEST(ProgressTexts, Table) {
   EXPECT_EQ(HumanBytes(0), "0 B");
@@ -106,7 +90,7 @@ TEST(TerminalForm, AFailedRunSaysToRunAgainAndAWholeOneDoesNot) {
 TEST(TerminalForm, OnATerminalTheLiveLineIsClosedBeforeAnythingElse) {
   std::ostringstream err;
   TerminalForm form(err, Display::Live, nullptr, [] { return 21; });
-  form.ShowProgress("a.flv", 50, 100);
+  form.ShowProgress("a.flv", EngineStat{true, 50, 100});
   form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});
   form.SetCourseTitle(Utf8ToGbk("数据结构与算法分析"));
   RowEvent listed;
@@ -135,7 +119,7 @@ TEST(TerminalForm, QuietSaysOnlyWhatTheCommandSays) {
   TerminalForm form(err, Display::Quiet, nullptr, [] { return 80; });
   DownloadOneRow(form, "第1讲", RowPhase::Failed);
   form.Events().Tell({NoticeKind::SearchPage, {}, {}, 1});
-  form.ShowProgress("a.flv", 50, 100);
+  form.ShowProgress("a.flv", EngineStat{true, 50, 100});
   form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});
   form.Say("failed: 第1讲: HTTP status 404\n1 failed\n");
   EXPECT_EQ(err.str(), "failed: 第1讲: HTTP status 404\n1 failed\n");

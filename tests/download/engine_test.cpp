@@ -17,6 +17,7 @@
 
 #include "engine/control_file.h"
 #include "engine/download_engine.h"
+#include "engine/speed_meter.h"
 #include "engine/retry_pause.h"
 #include "engine_helpers.h"
 #include "site_server.h"
@@ -85,6 +86,22 @@ size_t CountMethod(const TestServer& server, const std::string& method) {
   size_t n = 0;
   for (const auto& r : server.Requests()) n += r.method == method ? 1 : 0;
   return n;
+}
+
+TEST(SpeedMeter, SpeedAndTimeLeftFromSamples) {
+  SpeedMeter meter;
+  const auto start = SpeedMeter::Clock::time_point{};
+  meter.Sample(0, start);
+  EXPECT_EQ(meter.BytesPerSecond(), 0);  // no speed before a second sample
+  EXPECT_FALSE(SecondsLeft(0, 4 << 20, meter.BytesPerSecond()));
+  meter.Sample(1 << 20, start + 1s);
+  EXPECT_EQ(meter.BytesPerSecond(), 1 << 20);
+  EXPECT_EQ(SecondsLeft(1 << 20, 4 << 20, meter.BytesPerSecond()), 3);
+  EXPECT_FALSE(SecondsLeft(1 << 20, -1, meter.BytesPerSecond()));  // size unknown
+  meter.Sample(512, start + 2s);  // the transfer started over: no speed from a negative step
+  EXPECT_EQ(meter.BytesPerSecond(), 1 << 20);
+  meter.Reset();
+  EXPECT_EQ(meter.BytesPerSecond(), 0);
 }
 
 TEST(DownloadEngine, SavesADemoSiteVideoByteForByte) {

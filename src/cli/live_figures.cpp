@@ -1,4 +1,4 @@
-#include "cli/progress_meter.h"
+#include "cli/live_figures.h"
 
 #include <cstdio>
 
@@ -59,32 +59,6 @@ std::string DurationText(std::int64_t seconds) {
                   static_cast<long long>(seconds % 60));
   }
   return text;
-}
-
-void ProgressMeter::Reset() {
-  started_ = false;
-  bytesPerSecond_ = 0;
-}
-
-void ProgressMeter::Sample(std::int64_t received, Clock::time_point now) {
-  if (!started_ || received < lastReceived_) {  // a new transfer, or one that started over
-    started_ = true;
-    lastTime_ = now;
-    lastReceived_ = received;
-    return;
-  }
-  const double seconds = std::chrono::duration<double>(now - lastTime_).count();
-  if (seconds <= 0.05) return;
-  const double sample = static_cast<double>(received - lastReceived_) / seconds;
-  // A moving average keeps the figure readable when samples jitter.
-  bytesPerSecond_ = bytesPerSecond_ == 0 ? sample : 0.7 * bytesPerSecond_ + 0.3 * sample;
-  lastTime_ = now;
-  lastReceived_ = received;
-}
-
-std::optional<std::int64_t> ProgressMeter::SecondsLeft(std::int64_t received, std::int64_t total) const {
-  if (bytesPerSecond_ <= 0 || total <= 0 || received > total) return std::nullopt;
-  return static_cast<std::int64_t>(static_cast<double>(total - received) / bytesPerSecond_ + 0.5);
 }
 
 }  // namespace lecdl
