@@ -131,7 +131,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // A series that could not be read at all has no rows: nothing to download.
-  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) {
+  if (read.end != RunEnd::Finished || (read.failure && read.items.empty())) {
     return Finish(form, read, context, *saveDirectory);
   }
   // --only names positions in the series, as `list` prints them, whatever the range.
@@ -153,7 +153,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   RunOutcome outcome = only.empty() ? DownloadAll(form, engine, settings) : DownloadChecked(form, engine, settings);
   // The rows' own causes (an episode without a video address) come with the downloads; the read's
   // part is what fell short of the series as a whole.
-  if (outcome.failure.empty()) outcome.failure = read.failure;
+  if (!outcome.failure) outcome.failure = read.failure;
   // The course folder the run opened at its end; the save folder when it ended before.
   const std::string folder = form.openedFolders.empty() ? *saveDirectory : form.openedFolders.back();
   return Finish(form, outcome, context, folder.substr(0, folder.find_last_not_of('/') + 1));
@@ -191,11 +191,11 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // Only a series read fine may give an empty list.
-  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(form, read, context);
+  if (read.end != RunEnd::Finished || (read.failure && read.items.empty())) return Finish(form, read, context);
   form.saveFileAnswer = file;
   RunOutcome outcome = addresses ? ExportAddresses(form) : ExportList(form);
   outcome.items = read.items;  // the rows written, and those whose address is unknown
-  if (outcome.failure.empty()) outcome.failure = read.failure;
+  if (!outcome.failure) outcome.failure = read.failure;
   return Finish(form, outcome, context);
 }
 
@@ -261,8 +261,8 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
     form.Say(TrFill("saved %s", {file}) + sizeText + "\n");
     return kExitOk;
   }
-  form.Say((outcome.message.empty() ? TrFill("not downloaded: %s", {address})
-                                    : TrFill("not downloaded: %s (%s)", {address, CauseText(outcome.message)})) +
+  form.Say((outcome.cause.Empty() ? TrFill("not downloaded: %s", {address})
+                                  : TrFill("not downloaded: %s (%s)", {address, CauseText(outcome.cause)})) +
            "\n");
   return kExitIncomplete;
 }

@@ -54,7 +54,10 @@ TerminalForm::TerminalForm(std::ostream& err, Display display, CancelToken* canc
   onLabel = [this](Label label, const std::string& text) { OnLabel(label, text); };
   onCell = [this](ListControl list, int row, int column, const std::string& text) { OnCell(list, row, column, text); };
   onMessage = [this](const ShownMessage& message) {
-    if (display_ != Display::Quiet) Print(CoreText(GbkToUtf8(message.text)));
+    if (display_ == Display::Quiet) return;
+    // A failure's box: its lead in the run's language, with the cause's own words in it.
+    if (message.cause) Print(FillPattern(CoreText(GbkToUtf8(message.lead) + "%s"), {CauseText(message.cause)}));
+    else Print(CoreText(GbkToUtf8(message.text)));
   };
 }
 

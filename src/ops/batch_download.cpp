@@ -41,10 +41,10 @@ std::vector<EpisodeLink> EpisodeLinksOfSeries(const std::string& page, const std
   return episodes;
 }
 
-// Why an address page leads to no download, or "" when it may.
-std::string AddressPageProblem(const FetchedPage& page) {
-  if (page.end == FetchEnd::Failed) return "the episode's address page could not be read: " + page.cause;
-  if (page.text.size() <= kShortestAddressPage) return "the episode's address page names no video";
+// Why an address page leads to no download, or none when it may.
+Cause AddressPageProblem(const FetchedPage& page) {
+  if (page.end == FetchEnd::Failed) return Cause(CauseCode::AddressPageUnread, {}, page.cause);
+  if (page.text.size() <= kShortestAddressPage) return CauseCode::AddressPageNoVideo;
   return {};
 }
 
@@ -69,7 +69,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
   };
   steps.use = [&](int, const size_t& i, FetchedPage& addressPage) {
     const int position = episodes[i].position;
-    if (const std::string problem = AddressPageProblem(addressPage); !problem.empty()) {
+    if (Cause problem = AddressPageProblem(addressPage)) {
       series.Add(position, titles[i], ItemState::Skipped, problem);
       return true;
     }
@@ -102,15 +102,15 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   series.subject = GbkToUtf8(form.SeriesId());
   const FetchedPage page = FetchPage(TrimSpaces(SeriesAddressOf(form.SeriesId(), hosts.site)), nullptr, &form.RunCancel());
   if (page.end == FetchEnd::Cancelled || !form.Wait(0)) return false;
-  const auto failed = [&](std::string why) {
+  const auto failed = [&](Cause why) {
     series.failure = std::move(why);
     form.SetCell(ListControl::SearchResults, row, kSearchProgress, Utf8ToGbk("下载失败"));
     return true;
   };
-  if (page.end == FetchEnd::Failed) return failed("the series page could not be read: " + page.cause);
-  if (!IsSeriesPage(page.text)) return failed("the series page could not be read: " + std::string(kNoSeriesPage));
+  if (page.end == FetchEnd::Failed) return failed(Cause(CauseCode::SeriesPageUnread, {}, page.cause));
+  if (!IsSeriesPage(page.text)) return failed(Cause(CauseCode::SeriesPageUnread, {}, CauseCode::NoSeriesPage));
   form.SetCourseTitle(CourseTitleOf(page.text));
-  std::string error;
+  Cause error;
   const CancelToken* cancel = &form.RunCancel();
   const auto choice = ClaimCourseFolder(saveFolder, form.CourseTitle(), form.SeriesId(), error, cancel);
   if (IsCancelled(cancel)) return false;
@@ -127,9 +127,9 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   if (detailsFile && !detailsFile->note.empty()) series.notes.push_back(detailsFile->note);
   if (!detailsFile || !WriteWholeFile(detailsFile->path, details).Ok()) {
     series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed,
-               detailsFile ? "cannot write the details file into " + PathUtf8(choice->folder) : error);
+               detailsFile ? Cause(CauseCode::CannotWriteDetails, {PathUtf8(choice->folder)}) : error);
   }
-  if (page.end == FetchEnd::CutShort) series.failure = "the series page came only in part: " + page.cause;
+  if (page.end == FetchEnd::CutShort) series.failure = Cause(CauseCode::SeriesPagePartial, {}, page.cause);
   if (!form.Wait(0)) return false;
 
   if (!DownloadEpisodes(form, engine, hosts, settings, row, page.text, choice->folder, series)) return false;

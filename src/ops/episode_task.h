@@ -26,7 +26,7 @@ enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };
 
 struct EpisodeEnd {
   EpisodeResult result = EpisodeResult::Failed;
-  std::string cause;  // UTF-8; why it failed
+  Cause cause;  // why it failed
 };
 
 // Runs `param` to its end. `onProgress` gets the progress text after every progress poll once

@@ -26,8 +26,8 @@ RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
   }
   const WriteResult written = WriteWholeFile(Utf8Path(*file), build(form));
   if (!written) {
-    outcome.failure = "cannot write " + written.cause;
-    form.ShowMessage(Utf8ToGbk("导出失败：") + Utf8ToGbk(written.cause), Utf8ToGbk("提示"), MessageButtons::Ok);
+    outcome.failure = Cause(CauseCode::CannotWrite, {}, SystemCause(written.cause));
+    form.ShowFailure(Utf8ToGbk("导出失败："), SystemCause(written.cause), Utf8ToGbk("提示"));
     return outcome;
   }
   form.ShowMessage(Utf8ToGbk("导出完成！"), Utf8ToGbk("提示"), MessageButtons::Ok);

@@ -100,7 +100,7 @@ class RowRun {
  private:
   // Chosen at the first row that needs it, and kept for the run.
   std::optional<std::filesystem::path> Folder() {
-    if (!folder_ && folderError_.empty()) {
+    if (!folder_ && !folderError_) {
       const auto choice =
           ClaimCourseFolder(TextPath(saveDirectory_), courseTitle_, seriesId_, folderError_, &form_.RunCancel());
       if (choice) {
@@ -119,7 +119,7 @@ class RowRun {
   const std::string seriesId_;
   const std::vector<std::string> names_;
   std::optional<std::filesystem::path> folder_;
-  std::string folderError_;
+  Cause folderError_;
   RunOutcome outcome_;
 };
 

@@ -39,10 +39,10 @@ std::vector<std::string> FileNamesOfLinks(const TextList& links, const std::stri
   return byLink;
 }
 
-// Why an episode's video address is unknown, or "" when it is known.
-std::string ResolveProblem(const FetchedPage& addressPage, const std::string& videoAddress, const Hosts& hosts) {
-  if (addressPage.end == FetchEnd::Failed) return "the episode's address page could not be read: " + addressPage.cause;
-  if (videoAddress == "http://" + hosts.video + "/") return "no video address on the episode page";
+// Why an episode's video address is unknown, or none when it is known.
+Cause ResolveProblem(const FetchedPage& addressPage, const std::string& videoAddress, const Hosts& hosts) {
+  if (addressPage.end == FetchEnd::Failed) return Cause(CauseCode::AddressPageUnread, {}, addressPage.cause);
+  if (videoAddress == "http://" + hosts.video + "/") return CauseCode::NoVideoAddress;
   return {};
 }
 
@@ -83,13 +83,13 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
   // A portal, login or error page in place of the series is no empty series: nothing is listed.
   const bool unread = page.end == FetchEnd::Failed || !IsSeriesPage(page.text);
   if (unread) {
-    const std::string cause = page.end == FetchEnd::Failed ? page.cause : std::string(kNoSeriesPage);
-    outcome.failure = "the series page could not be read: " + cause;
+    const Cause cause = page.end == FetchEnd::Failed ? page.cause : Cause(CauseCode::NoSeriesPage);
+    outcome.failure = Cause(CauseCode::SeriesPageUnread, {}, cause);
     form.SetLabel(Label::SeriesStatus, Utf8ToGbk("目录页面读取失败！"));
-    form.ShowMessage(Utf8ToGbk("目录页面读取失败！") + Utf8ToGbk(cause), Utf8ToGbk("提示"), MessageButtons::Ok);
+    form.ShowFailure(Utf8ToGbk("目录页面读取失败！"), cause, Utf8ToGbk("提示"));
     return outcome;
   }
-  if (page.end == FetchEnd::CutShort) outcome.failure = "the series page came only in part: " + page.cause;
+  if (page.end == FetchEnd::CutShort) outcome.failure = Cause(CauseCode::SeriesPagePartial, {}, page.cause);
 
   const std::string titlePrefix = Utf8ToGbk("视频标题：") + form.CourseTitle();
   const TextList links = EpisodeLinksOf(page.text);
@@ -117,8 +117,9 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs) {
     form.SetCell(ListControl::Episodes, row, kEpisodeAddress, resolved.videoAddress);
     form.SetCell(ListControl::Episodes, row, kEpisodeProgress, Utf8ToGbk("等待处理"));
     form.AddEpisodeRow(fileNames[static_cast<size_t>(i) - 1], i);
-    const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
-    outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
+    Cause problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
+    const ItemState state = problem ? ItemState::Failed : ItemState::Done;
+    outcome.Add(i, title, state, std::move(problem));  // its place on the page
     counter.CountOne();
     showTotal();
     ++rows;
