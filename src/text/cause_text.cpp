@@ -194,4 +194,6 @@ std::string CauseWords(const Cause& cause, Language language) {
   return FillPattern(CausePattern(cause.code, language), parts);
 }
 
+std::ostream& operator<<(std::ostream& out, const Cause& cause) { return out << CauseWords(cause, Language::English); }
+
 }  // namespace lecdl

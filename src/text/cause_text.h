@@ -4,6 +4,7 @@
 // language: the tables are switches without a default, and this file's unit is compiled with
 // -Werror=switch, so a new code without its words does not build.
 
+#include <ostream>
 #include <string>
 
 #include "text/cause.h"
@@ -18,5 +19,8 @@ const char* CausePattern(CauseCode code, Language language);
 
 // The whole cause in `language` (UTF-8): details filled in, the inner cause in the same language.
 std::string CauseWords(const Cause& cause, Language language);
+
+// The English words, for logs and test reports.
+std::ostream& operator<<(std::ostream& out, const Cause& cause);
 
 }  // namespace lecdl
