@@ -83,12 +83,14 @@ check "zh list with an unresolved episode: the row's cause in Chinese" grep -qF 
 serve_local "$work/cut.out" "$bin/lecdl-demo-site" --port 0 --fault cut@400050557_1
 cut_pid=$served_pid
 cut_host=$served_at
+n=0
 while IFS='|' read -r env address zh_words en_words; do
-  run $env -- get "$address" -o "$work/cut.flv" --retries 0
+  n=$((n + 1))
+  run $env -- get "$address" -o "$work/failed-$n.flv" --retries 0
   check "[$env] $address: exit 1" test "$status" -eq 1
   if [ "$env" = "LANG=zh_CN.UTF-8" ]; then
     check "[$env] $address: the cause in Chinese" grep -qF "$zh_words" "$work/err"
-    check "[$env] $address: not in English" bash -c "! grep -qF '$en_words' '$work/err'"
+    check "[$env] $address: not in English" bash -c '! grep -qF "$0" "$1"' "$en_words" "$work/err"
   else
     check "[$env] $address: the cause in English" grep -qF "$en_words" "$work/err"
   fi

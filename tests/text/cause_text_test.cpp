@@ -42,7 +42,9 @@ TEST(CauseText, EveryCodeHasWordsInEveryLanguageWithTheSamePlaces) {
     EXPECT_FALSE(english.empty());
     EXPECT_EQ(Slots(english), Slots(chinese)) << chinese;
     // The system's words are the one text that is only its detail.
-    if (code != CauseCode::System) EXPECT_TRUE(HasHanCharacter(chinese)) << chinese;
+    if (code != CauseCode::System) {
+      EXPECT_TRUE(HasHanCharacter(chinese)) << chinese;
+    }
   }
 }
 
