@@ -72,6 +72,18 @@ TEST(TerminalForm, OffATerminalOneLinePerFinishedRowAndNoCarriageReturn) {
   EXPECT_EQ(err.str(), "[1/2] 第1讲 绪论  done\n[2/2] 第2讲  failed\n第1页\nSearch finished! 3 series found\n");
 }
 
+// A failure's box: its lead and its cause both in the run's language, never the window's
+// Chinese cause inside an English line.
+TEST(TerminalForm, AFailureBoxSaysItsCauseInTheRunsLanguage) {
+  std::ostringstream err;
+  TerminalForm form(err, Display::Lines);
+  form.ShowFailure(Utf8ToGbk("目录页面读取失败！"), Cause(CauseCode::HostNotFound), Utf8ToGbk("提示"));
+  form.ShowFailure(Utf8ToGbk("导出失败："), SystemCause("/s/列表.txt: No such file or directory"), Utf8ToGbk("提示"));
+  EXPECT_EQ(err.str(),
+            "The series page could not be read! Couldn't resolve host name\n"
+            "Export failed: /s/列表.txt: No such file or directory\n");
+}
+
 TEST(TerminalForm, BatchEpisodesAreRowsOfTheirSeries) {
   std::ostringstream err;
   TerminalForm form(err, Display::Lines);
