@@ -5,6 +5,7 @@
 
 #include "cli/message_pattern.h"
 #include "cli/translate.h"
+#include "text/cause_text.h"
 #include "text/encoding.h"
 
 namespace lecdl {
@@ -65,69 +66,20 @@ struct EnglishCause {
 
 const std::vector<EnglishCause>& EnglishCauses() {
   static const std::vector<EnglishCause> causes = {
-      // Fetches and transfers.
-      {TrMark("cancelled")},
-      {TrMark("stopped")},
-      {TrMark("HTTP status %s")},
-      {TrMark("fewer than %s bytes in %s s")},
-      {TrMark("no data for %s ms")},
-      {TrMark("the page is larger than %s MiB")},
-      {TrMark("the transfer could not start")},
-      {TrMark("cannot create a transfer")},
-      {TrMark("cannot start a transfer")},
-      {TrMark("cut short")},
-      {TrMark("out of memory")},
-      {TrMark("not a usable address: %s")},
-      {TrMark("not a usable video address: %s")},
-      // Pages.
-      {TrMark("the search page could not be read: %s"), Parts::LastCause},
-      {TrMark("the result page could not be read whole: %s"), Parts::LastCause},
-      {TrMark("the result page could not be read: %s"), Parts::LastCause},
-      {TrMark("the series page could not be read: %s"), Parts::LastCause},
-      {TrMark("the series page came only in part: %s"), Parts::LastCause},
-      {TrMark("the page is no series page (no course title, no episode list)")},
-      {TrMark("the episode's address page could not be read: %s"), Parts::LastCause},
-      {TrMark("the episode's address page names no video")},
-      {TrMark("no video address on the episode page")},
-      // Downloads and files.
-      {TrMark("the download failed")},
-      {TrMark("the connection ended early")},
-      {TrMark("the server answered with a web page, not a video")},
-      {TrMark("the server sent a different range")},
-      {TrMark("the server sent too much")},
-      {TrMark("cannot write the target file")},
-      {TrMark("cannot write the control file")},
-      {TrMark("cannot size the target file")},
-      {TrMark("cannot flush the target file")},
-      {TrMark("cannot write the control file: the folder %s is missing")},
-      {TrMark("the file needs %s, %s are free")},
-      {TrMark("the server sent no video")},
-      {TrMark("the server sent the video compressed (%s)")},
-      {TrMark("the server sent a Content-Length that is no size")},
-      {TrMark("the server's answer is not HTTP")},
-      {TrMark("a redirect (HTTP status %s) without a usable Location")},
-      {TrMark("the header block took longer than %s ms")},
-      {TrMark("the header block is larger than %s KiB")},
-      {TrMark("cannot write the details file into %s")},
-      {TrMark("cannot make the folder %s: %s"), Parts::LastCause},
-      {TrMark("cannot open %s: %s"), Parts::LastCause},
+      // Notes on a numbered name.
       {TrMark("the folder %s holds another series; saving into %s")},
       {TrMark("the folder record of %s cannot be read; saving into %s")},
       {TrMark("%s is no folder of ours (a link or a file); saving into %s")},
       {TrMark("%s is not this series' details file; saving as %s")},
-      {TrMark("not a plain file (a link, folder, pipe or device)")},
-      {TrMark("no free folder name for %s in %s")},
       {TrMark("%s.flv is not this episode's file; saving as %s")},
-      {TrMark("no free file name for %s.flv in %s")},
-      {TrMark("the folder record %s cannot be read; nothing is replaced")},
-      {TrMark("the folder record %s cannot be read")},
-      {TrMark("another program has held the folder %s locked for %s s; nothing is written")},
+      // The settings file and the hosts.
       {TrMark("the settings file %s is %s, not UTF-8 or GBK; its settings are not read")},
       {TrMark("the setting %s of [%s] names no host; write host or host:port, as %s")},
       {TrMark("--config: no such file: %s")},
       {TrMark("--config: a folder, not a file: %s")},
       {TrMark("--config: an empty name names no file")},
-      // The C library's and the HTTP library's words for the errors met most.
+      // The C library's words for the errors met most.
+      {TrMark("not a plain file (a link, folder, pipe or device)")},
       {TrMark("Permission denied")},
       {TrMark("No such file or directory")},
       {TrMark("No space left on device")},
@@ -138,12 +90,6 @@ const std::vector<EnglishCause>& EnglishCauses() {
       {TrMark("File name too long")},
       {TrMark("Disk quota exceeded")},
       {TrMark("Input/output error")},
-      {TrMark("Couldn't connect to server")},
-      {TrMark("Couldn't resolve host name")},
-      {TrMark("Timeout was reached")},
-      {TrMark("Failure when receiving data from the peer")},
-      {TrMark("Server returned nothing (no headers, no data)")},
-      {TrMark("SSL connect error")},
   };
   return causes;
 }
@@ -163,6 +109,10 @@ std::string CoreText(const std::string& utf8) {
     return FillPattern(asItStands ? text.chinese : Tr(text.english), Translated(*parts, text.parts));
   }
   return utf8;
+}
+
+std::string CauseText(const Cause& cause) {
+  return CauseWords(cause, ChineseMessages() ? Language::Chinese : Language::English);
 }
 
 std::string CauseText(const std::string& utf8) {

@@ -9,12 +9,17 @@
 
 #include <string>
 
+#include "text/cause.h"
+
 namespace lecdl {
 
 // A Chinese text of the core (UTF-8).
 std::string CoreText(const std::string& utf8);
 
-// An English cause, failure or note of the core (UTF-8).
+// An English note of the core (UTF-8), or the system's words for an error.
 std::string CauseText(const std::string& utf8);
+
+// A cause in the run's language.
+std::string CauseText(const Cause& cause);
 
 }  // namespace lecdl

@@ -131,7 +131,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
     return kExitBadInput;
   }
   // A series that could not be read at all has no rows: nothing to download.
-  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) {
+  if (read.end != RunEnd::Finished || (read.failure && read.items.empty())) {
     return Finish(form, read, context, *saveDirectory);
   }
   if (!MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
@@ -140,7 +140,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   RunOutcome outcome = DownloadAll(form, engine, context.download);
   // The rows' own causes (an episode without a video address) come with the downloads; the read's
   // part is what fell short of the series as a whole.
-  if (outcome.failure.empty()) outcome.failure = read.failure;
+  if (!outcome.failure) outcome.failure = read.failure;
   // The course folder the run opened at its end; the save folder when it ended before.
   const std::string folder = form.openedFolders.empty() ? *saveDirectory : form.openedFolders.back();
   return Finish(form, outcome, context, folder.substr(0, folder.find_last_not_of('/') + 1));
@@ -176,11 +176,11 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // Only a series read fine may give an empty list.
-  if (read.end != RunEnd::Finished || (!read.failure.empty() && read.items.empty())) return Finish(form, read, context);
+  if (read.end != RunEnd::Finished || (read.failure && read.items.empty())) return Finish(form, read, context);
   form.saveFileAnswer = file;
   RunOutcome outcome = addresses ? ExportAddresses(form) : ExportList(form);
   outcome.items = read.items;  // the rows written, and those whose address is unknown
-  if (outcome.failure.empty()) outcome.failure = read.failure;
+  if (!outcome.failure) outcome.failure = read.failure;
   return Finish(form, outcome, context);
 }
 
@@ -218,7 +218,7 @@ int GetCommand(const CommandContext& context, const std::string& address, const 
     case GetEnd::Failed:
       break;
   }
-  form.Say((got.cause.empty() ? TrFill("not downloaded: %s", {address})
+  form.Say((got.cause.Empty() ? TrFill("not downloaded: %s", {address})
                               : TrFill("not downloaded: %s (%s)", {address, CauseText(got.cause)})) +
            "\n");
   return kExitIncomplete;

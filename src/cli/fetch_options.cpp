@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "cli/core_texts.h"
 #include "cli/translate.h"
 #include "net/network_options.h"
 #include "net/request_watch.h"
@@ -30,9 +31,7 @@ void PrintRequest(std::ostream& err, const RequestEvent& event) {
   if (event.status > 0) err << event.status;
   else err << Tr("no answer");
   err << ' ' << event.method << ' ' << event.url;
-  if (!event.cause.empty() && event.cause != "HTTP status " + std::to_string(event.status)) {
-    err << " (" << event.cause << ')';
-  }
+  if (event.cause && event.cause.code != CauseCode::HttpStatus) err << " (" << CauseText(event.cause) << ')';
   err << '\n';
   err.flush();
 }

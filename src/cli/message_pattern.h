@@ -8,16 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "text/fill_pattern.h"
+
 namespace lecdl {
 
 // The parts of `text` that the pattern's "%s" stand for, or nullopt when `text` does not have
 // the pattern's shape. A part ends at the first place where the pattern's next fixed text follows;
 // the last part takes the rest.
 std::optional<std::vector<std::string>> MatchPattern(std::string_view pattern, std::string_view text);
-
-// `pattern` with its "%s" replaced by `parts` in turn, and a "%N$s" by the N-th part; one with no
-// part left becomes "". Any other "%" stays as it is.
-std::string FillPattern(std::string_view pattern, const std::vector<std::string>& parts);
 
 // Tr(pattern) filled with `parts`.
 std::string TrFill(const char* pattern, const std::vector<std::string>& parts);

@@ -15,7 +15,7 @@ namespace {
 
 void ReportItems(const RunOutcome& outcome, const std::string& prefix, const ReportFacts& facts, std::ostream& err) {
   const std::string where = prefix.empty() ? std::string() : prefix + ": ";
-  if (!outcome.failure.empty()) err << where << CauseText(outcome.failure) << '\n';
+  if (outcome.failure) err << where << CauseText(outcome.failure) << '\n';
   if (!facts.quiet) {
     for (const std::string& note : outcome.notes) err << where << CauseText(note) << '\n';
   }

@@ -84,7 +84,7 @@ PieceStart StartOf(const TaskParam& param, const std::string& url, JobContext& c
   return {.ranged = true, .missing = {{0, sink.length}}, .total = sink.length, .validator = sink.validator};
 }
 
-TaskOutcome Stopped(const TaskParam& param) { return TaskOutcome{TaskState::Stopped, 0, "stopped", -1, param.target}; }
+TaskOutcome Stopped(const TaskParam& param) { return TaskOutcome{TaskState::Stopped, 0, CauseCode::Stopped, -1, param.target}; }
 
 }  // namespace
 
@@ -92,7 +92,7 @@ TaskOutcome RunDownloadJob(const TaskParam& param, const std::string& url, JobCo
   if (AlreadyComplete(param, url, context)) {
     const std::int64_t size = FileSize(param.target);
     context.progress->totalBytes = size;
-    TaskOutcome outcome{TaskState::Finished, 200, "already complete", size, param.target};
+    TaskOutcome outcome{TaskState::Finished, 200, {}, size, param.target};
     outcome.alreadyComplete = true;
     return outcome;
   }

@@ -12,6 +12,7 @@
 
 #include "engine/rate_limit.h"
 #include "engine/retry_pause.h"
+#include "net/curl_cause.h"
 #include "net/low_speed_watch.h"
 #include "net/multi_drive.h"
 #include "net/network_options.h"
@@ -265,49 +266,48 @@ AttemptResult HttpTransfer::Result(std::optional<int> curlCode, bool stalled, bo
   result.head = ex.head;
   if (stopped) {
     result.end = AttemptEnd::Stopped;
-    result.message = "stopped";
+    result.cause = CauseCode::Stopped;
   } else if (stalled && ex.tooSlow) {
     result.end = AttemptEnd::Stalled;
-    result.message = "fewer than " + std::to_string(ex.lowSpeedBytes) + " bytes in " +
-                     std::to_string(ex.lowSpeedWindowMs / 1000) + " s";
+    result.cause = {CauseCode::TooSlow, {std::to_string(ex.lowSpeedBytes), std::to_string(ex.lowSpeedWindowMs / 1000)}};
   } else if (stalled && !ex.headDelivered && ex.headerStart) {
     result.end = AttemptEnd::Stalled;
-    result.message = "the header block took longer than " + std::to_string(ex.headerBoundMs) + " ms";
+    result.cause = {CauseCode::HeaderTooSlow, {std::to_string(ex.headerBoundMs)}};
   } else if (stalled) {
     result.end = AttemptEnd::Stalled;
-    result.message = "no data for " + std::to_string(receiveTimeoutMs) + " ms";
+    result.cause = {CauseCode::NoData, {std::to_string(receiveTimeoutMs)}};
   } else if (ex.headerTooLong) {
     result.end = AttemptEnd::HttpError;
-    result.message = "the header block is larger than " + std::to_string(kMaxAnswerHeaderBytes >> 10) + " KiB";
+    result.cause = {CauseCode::HeaderTooLarge, {std::to_string(kMaxAnswerHeaderBytes >> 10)}};
   } else if (IsRedirect(ex.head.status) && !ex.headDelivered &&
              (ex.sinkRefused || (curlCode && (*curlCode == CURLE_OK || *curlCode == CURLE_UNSUPPORTED_PROTOCOL ||
                                               *curlCode == CURLE_URL_MALFORMAT)))) {
     // curl follows every redirect that names where to go, skipping its body: this one named
     // nothing it could use, and its body came as if it were the answer.
     result.end = AttemptEnd::HttpError;
-    result.message = "a redirect (HTTP status " + std::to_string(ex.head.status) + ") without a usable Location";
+    result.cause = {CauseCode::RedirectWithoutPlace, {std::to_string(ex.head.status)}};
   } else if (ex.httpError) {
     result.end = AttemptEnd::HttpError;
-    result.message = "HTTP status " + std::to_string(ex.head.status);
+    result.cause = {CauseCode::HttpStatus, {std::to_string(ex.head.status)}};
   } else if (ex.sinkRefused) {
     result.end = AttemptEnd::SinkRefused;
   } else if (curlCode && *curlCode == CURLE_OK && !ex.headDelivered) {
     // A final answer that is neither a success nor a redirect curl could follow.
     result.end = AttemptEnd::HttpError;
-    result.message = "HTTP status " + std::to_string(ex.head.status);
+    result.cause = {CauseCode::HttpStatus, {std::to_string(ex.head.status)}};
   } else if (curlCode && *curlCode == CURLE_OK) {
     result.end = AttemptEnd::Complete;
   } else if (curlCode && ex.head.status == 0 &&
              (*curlCode == CURLE_UNSUPPORTED_PROTOCOL || *curlCode == CURLE_WEIRD_SERVER_REPLY)) {
     // Bytes came, but no status line of HTTP: curl refuses what would be read as HTTP/0.9.
     result.end = AttemptEnd::HttpError;
-    result.message = "the server's answer is not HTTP";
+    result.cause = CauseCode::NotHttp;
   } else {
     result.end = AttemptEnd::NetError;
-    result.message = curlCode ? curl_easy_strerror(static_cast<CURLcode>(*curlCode)) : "cut short";
+    result.cause = curlCode ? CurlCause(*curlCode) : Cause(CauseCode::CutShort);
   }
   if (RequestsWatched()) {
-    ReportRequest({RequestEvent::Kind::Answered, ex.method, ex.url, ex.range, ex.head.status, result.message});
+    ReportRequest({RequestEvent::Kind::Answered, ex.method, ex.url, ex.range, ex.head.status, result.cause});
   }
   return result;
 }
@@ -318,7 +318,7 @@ AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam&
   AttemptResult result;
   CURL* easy = transfer.Handle();
   if (easy == nullptr) {
-    result.message = "cannot create a transfer";
+    result.cause = CauseCode::CannotCreateTransfer;
     return result;
   }
 
@@ -334,7 +334,7 @@ AttemptResult RunAttempt(CURLM* multi, const AttemptSpec& plan, const TaskParam&
   };
   const DriveResult drive = DriveTransfer(multi, easy, hooks);
   if (drive.end == DriveEnd::NotStarted) {
-    result.message = "cannot start a transfer";
+    result.cause = CauseCode::CannotStartTransfer;
     return result;
   }
   std::optional<int> done;

@@ -13,6 +13,7 @@
 
 #include "engine/task_param.h"
 #include "net/curl_handles.h"
+#include "text/cause.h"
 
 namespace lecdl {
 
@@ -60,7 +61,7 @@ enum class AttemptEnd {
 struct AttemptResult {
   AttemptEnd end = AttemptEnd::NetError;
   ResponseHead head;
-  std::string message;
+  Cause cause;
 };
 
 class RateLimit;

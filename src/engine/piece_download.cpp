@@ -102,14 +102,14 @@ class PieceDownload {
   std::optional<TaskOutcome> Settle(Piece& piece, std::optional<int> curlCode, bool stalled);
   std::optional<TaskOutcome> SettleRanged(Piece& piece, const AttemptResult& result);
   std::optional<TaskOutcome> SettleOpenEnded(Piece& piece, const AttemptResult& result);
-  std::optional<TaskOutcome> Retry(Piece& piece, std::optional<long> retryAfterSeconds, std::string why);
+  std::optional<TaskOutcome> Retry(Piece& piece, std::optional<long> retryAfterSeconds, Cause why);
   void RestartFromZero(Piece& piece);
   void CollapseToOne();
 
   void Checkpoint();
   TaskOutcome Finish();
-  TaskOutcome Ended(TaskState state, std::string message);
-  bool Refuse(std::string why) {
+  TaskOutcome Ended(TaskState state, Cause cause);
+  bool Refuse(Cause why) {
     error_ = std::move(why);
     return false;
   }
@@ -130,7 +130,7 @@ class PieceDownload {
   long lastStatus_ = 0;
   Clock::time_point lastCheckpoint_ = Clock::now();
   std::int64_t writebackMark_ = 0;
-  std::string error_;  // why a sink refused an answer
+  Cause error_;  // why a sink refused an answer
 };
 
 bool PieceSink::OnHead(const ResponseHead& head) { return download_.OnHead(piece_, head); }
@@ -145,10 +145,10 @@ std::optional<TaskOutcome> PieceDownload::BeginRanged(std::int64_t total, const 
   if (!WritePartRecord(part_, {url_, total_, DonePrefix(missing, total_), missing, validator_})) {
     return Ended(TaskState::Failed, ControlFileFailure(param_.target));
   }
-  std::string error;
+  Cause error;
   if (!file_.Open(param_.target, error)) return Ended(TaskState::Failed, error);
   if (FileSize(param_.target) != total_ && !file_.Resize(total_)) {
-    return Ended(TaskState::Failed, "cannot size the target file");
+    return Ended(TaskState::Failed, CauseCode::CannotSizeTarget);
   }
   std::int64_t left = 0;
   for (const ByteSpan& span : SplitEvenly(missing, Connections(), kMinPieceBytes)) {
@@ -175,14 +175,14 @@ void PieceDownload::BeginOpenEnded(std::int64_t from, std::int64_t total) {
 bool PieceDownload::OnHead(Piece& piece, const ResponseHead& head) {
   // A web page where a video was asked for (an error page, a portal's login page): refused
   // before anything is written, so nothing complete-looking is left.
-  if (IsWebPage(head.contentType)) return Refuse("the server answered with a web page, not a video");
+  if (IsWebPage(head.contentType)) return Refuse(CauseCode::WebPageNotVideo);
   // Compressed bytes saved as the video would look complete and play as nothing.
-  if (head.Encoded()) return Refuse("the server sent the video compressed (" + head.contentEncoding + ")");
-  if (head.badLength) return Refuse("the server sent a Content-Length that is no size");
+  if (head.Encoded()) return Refuse({CauseCode::VideoCompressed, {head.contentEncoding}});
+  if (head.badLength) return Refuse(CauseCode::BadContentLength);
   // An empty answer is no video, however it says so.
   if (head.status == 204 || (head.status == 200 && head.contentLength == 0) ||
       (head.status == 206 && head.rangeTotal == 0)) {
-    return Refuse("the server sent no video");
+    return Refuse(CauseCode::NoVideoSent);
   }
   return ranged_ ? RangedHead(piece, head) : OpenEndedHead(piece, head);
 }
@@ -202,7 +202,7 @@ bool PieceDownload::SizeForHead(std::int64_t from, std::int64_t wanted, bool res
     return Refuse(ControlFileFailure(param_.target));
   }
   if (!file_.IsOpen() && !file_.Open(param_.target, error_)) return false;
-  if (resize && !file_.Resize(wanted)) return Refuse("cannot size the target file");
+  if (resize && !file_.Resize(wanted)) return Refuse(CauseCode::CannotSizeTarget);
   return true;
 }
 
@@ -226,7 +226,7 @@ bool PieceDownload::OpenEndedHead(Piece& piece, const ResponseHead& head) {
   // A part from the first byte where a later one was asked for is the whole file, as a 200 is.
   const bool whole = head.status != 206 || (head.rangeStart == 0 && piece.from > 0);
   if (!whole) {
-    if (head.rangeStart != piece.from) return Refuse("the server sent a different range");
+    if (head.rangeStart != piece.from) return Refuse(CauseCode::DifferentRange);
     if ((total_ >= 0 && head.rangeTotal != total_) || AnotherVersion(head)) {
       piece.sizeChanged = true;
       return false;
@@ -253,15 +253,15 @@ bool PieceDownload::OpenEndedHead(Piece& piece, const ResponseHead& head) {
 bool PieceDownload::OnData(Piece& piece, const char* data, size_t size) {
   const auto bytes = static_cast<std::int64_t>(size);
   if (piece.to < 0) {
-    if (total_ >= 0 && piece.from + bytes > total_) return Refuse("the server sent too much");
-    if (!file_.WriteAt(piece.from, data, size)) return Refuse("cannot write the target file");
+    if (total_ >= 0 && piece.from + bytes > total_) return Refuse(CauseCode::TooMuchSent);
+    if (!file_.WriteAt(piece.from, data, size)) return Refuse(CauseCode::CannotWriteTarget);
     piece.from += bytes;
     Wrote(bytes);
     return true;
   }
   const std::int64_t take = std::min(piece.to - piece.from, bytes);
   if (take > 0 && !file_.WriteAt(piece.from, data, static_cast<size_t>(take))) {
-    return Refuse("cannot write the target file");
+    return Refuse(CauseCode::CannotWriteTarget);
   }
   piece.from += take;
   Wrote(take);
@@ -331,7 +331,7 @@ std::optional<TaskOutcome> PieceDownload::StartWaiting(Clock::time_point now) {
     if (Active() >= Connections()) break;
     if (piece.transfer || piece.Done() || now < piece.notBefore) continue;
     if (!Start(piece)) {
-      if (auto end = Retry(piece, std::nullopt, "cannot start a transfer")) return end;
+      if (auto end = Retry(piece, std::nullopt, CauseCode::CannotStartTransfer)) return end;
     }
   }
   return std::nullopt;
@@ -396,7 +396,7 @@ std::optional<TaskOutcome> PieceDownload::Settle(Piece& piece, std::optional<int
 
 std::optional<TaskOutcome> PieceDownload::SettleRanged(Piece& piece, const AttemptResult& result) {
   if (piece.Done()) return std::nullopt;
-  if (!error_.empty()) return Ended(TaskState::Failed, error_);
+  if (error_) return Ended(TaskState::Failed, error_);
   // The server does not serve the ranges as asked, or the resource changed under us: one
   // connection starts it over and sizes it anew.
   if (piece.rangeIgnored || piece.sizeChanged || result.head.status == 416) {
@@ -404,21 +404,21 @@ std::optional<TaskOutcome> PieceDownload::SettleRanged(Piece& piece, const Attem
     return std::nullopt;
   }
   if (result.end == AttemptEnd::HttpError && !IsTransientStatus(result.head.status)) {
-    return Ended(TaskState::Failed, result.message);
+    return Ended(TaskState::Failed, result.cause);
   }
   // Dropped, stalled, a passing status or ended early: this piece alone tries again after a pause.
   return Retry(piece, result.head.retryAfterSeconds,
-               result.message.empty() ? "the connection ended early" : result.message);
+               result.cause ? result.cause : Cause(CauseCode::ConnectionEndedEarly));
 }
 
 std::optional<TaskOutcome> PieceDownload::SettleOpenEnded(Piece& piece, const AttemptResult& result) {
   switch (result.end) {
     case AttemptEnd::Complete:
       if (total_ >= 0 && piece.from != total_) {
-        return Retry(piece, result.head.retryAfterSeconds, "the connection ended early");
+        return Retry(piece, result.head.retryAfterSeconds, CauseCode::ConnectionEndedEarly);
       }
       if (total_ < 0) total_ = piece.from;
-      if (total_ == 0) return Ended(TaskState::Failed, "the server sent no video");
+      if (total_ == 0) return Ended(TaskState::Failed, CauseCode::NoVideoSent);
       piece.to = piece.from;
       return std::nullopt;
     case AttemptEnd::HttpError:
@@ -428,8 +428,8 @@ std::optional<TaskOutcome> PieceDownload::SettleOpenEnded(Piece& piece, const At
         RestartFromZero(piece);
         return std::nullopt;
       }
-      if (!IsTransientStatus(result.head.status)) return Ended(TaskState::Failed, result.message);
-      return Retry(piece, result.head.retryAfterSeconds, result.message);
+      if (!IsTransientStatus(result.head.status)) return Ended(TaskState::Failed, result.cause);
+      return Retry(piece, result.head.retryAfterSeconds, result.cause);
     case AttemptEnd::SinkRefused:
       if (piece.sizeChanged) {
         RestartFromZero(piece);
@@ -437,16 +437,16 @@ std::optional<TaskOutcome> PieceDownload::SettleOpenEnded(Piece& piece, const At
       }
       return Ended(TaskState::Failed, error_);
     case AttemptEnd::Stopped:
-      return Ended(TaskState::Stopped, "stopped");
+      return Ended(TaskState::Stopped, CauseCode::Stopped);
     case AttemptEnd::NetError:
     case AttemptEnd::Stalled:
       break;
   }
-  return Retry(piece, result.head.retryAfterSeconds, result.message);
+  return Retry(piece, result.head.retryAfterSeconds, result.cause);
 }
 
 std::optional<TaskOutcome> PieceDownload::Retry(Piece& piece, std::optional<long> retryAfterSeconds,
-                                                std::string why) {
+                                                Cause why) {
   if (piece.failures >= param_.maxRetries) return Ended(TaskState::Failed, std::move(why));
   // What came so far is kept: the next run resumes after it even if this one goes no further.
   if (file_.IsOpen()) Checkpoint();
@@ -469,7 +469,7 @@ void PieceDownload::CollapseToOne() {
   RemoveAll();
   pieces_.clear();
   listChanged_ = true;
-  error_.clear();
+  error_ = {};
   validator_.clear();
   BeginOpenEnded(0, -1);
 }
@@ -488,21 +488,23 @@ void PieceDownload::Checkpoint() {
 TaskOutcome PieceDownload::Finish() {
   RemoveAll();
   if (!file_.IsOpen() && !file_.Open(param_.target, error_)) return Ended(TaskState::Failed, error_);
-  if (sizeFromBody_ && !file_.Resize(total_)) return Ended(TaskState::Failed, "cannot size the target file");
-  if (!file_.Sync()) return Ended(TaskState::Failed, "cannot flush the target file");
-  if (!file_.IsAt(param_.target)) return Ended(TaskState::Failed, kRemovedWhileWritten);
+  if (sizeFromBody_ && !file_.Resize(total_)) return Ended(TaskState::Failed, CauseCode::CannotSizeTarget);
+  if (!file_.Sync()) return Ended(TaskState::Failed, CauseCode::CannotFlushTarget);
+  // Writing on into a file that was removed (its folder deleted) would only waste the line; a
+  // file that is gone is no download.
+  if (!file_.IsAt(param_.target)) return Ended(TaskState::Failed, CauseCode::TargetRemoved);
   file_.Close();
   (void)WriteOrigin(param_.target, url_);  // without it the file is merely fetched again next time
   RemovePartRecord(part_);
-  return TaskOutcome{TaskState::Finished, lastStatus_, "finished", total_, param_.target};
+  return TaskOutcome{TaskState::Finished, lastStatus_, {}, total_, param_.target};
 }
 
-TaskOutcome PieceDownload::Ended(TaskState state, std::string message) {
+TaskOutcome PieceDownload::Ended(TaskState state, Cause cause) {
   RemoveAll();
   // Keep what came; but never write a record beside a file that is no longer ours to describe.
   if (file_.IsOpen() && file_.IsAt(param_.target)) Checkpoint();
   file_.Close();
-  return TaskOutcome{state, lastStatus_, std::move(message), total_, param_.target};
+  return TaskOutcome{state, lastStatus_, std::move(cause), total_, param_.target};
 }
 
 TaskOutcome PieceDownload::Run(const PieceStart& start) {
@@ -513,7 +515,7 @@ TaskOutcome PieceDownload::Run(const PieceStart& start) {
     BeginOpenEnded(start.resumeFrom, start.total);
   }
   for (;;) {
-    if (context_.stop->load()) return Ended(TaskState::Stopped, "stopped");
+    if (context_.stop->load()) return Ended(TaskState::Stopped, CauseCode::Stopped);
     listChanged_ = false;
     if (auto end = StartWaiting(Clock::now())) return std::move(*end);
     if (ranged_) ShareOutWork();
@@ -537,7 +539,7 @@ TaskOutcome PieceDownload::Run(const PieceStart& start) {
       }
     }
     if (file_.IsOpen() && Clock::now() - lastCheckpoint_ >= kCheckpointInterval) {
-      if (!file_.IsAt(param_.target)) return Ended(TaskState::Failed, kRemovedWhileWritten);
+      if (!file_.IsAt(param_.target)) return Ended(TaskState::Failed, CauseCode::TargetRemoved);
       Checkpoint();
     }
     pieces_.remove_if([](const Piece& p) { return !p.transfer && p.Done(); });

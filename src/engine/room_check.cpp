@@ -17,7 +17,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
 
 }  // namespace
 
-std::optional<std::string> NoRoomFor(const std::filesystem::path& target, std::int64_t size) {
+std::optional<Cause> NoRoomFor(const std::filesystem::path& target, std::int64_t size) {
   if (size <= 0) return std::nullopt;
   std::error_code error;
   const auto held = std::filesystem::file_size(target, error);
@@ -25,7 +25,7 @@ std::optional<std::string> NoRoomFor(const std::filesystem::path& target, std::i
   if (more <= 0) return std::nullopt;
   const std::int64_t free = FreeBytesAt(FolderOf(target));
   if (free < 0 || more <= free) return std::nullopt;
-  return "the file needs " + SizeText(size) + ", " + SizeText(free) + " are free";
+  return Cause(CauseCode::NoRoom, {SizeText(size), SizeText(free)});
 }
 
 std::string SizeText(std::int64_t bytes) {
@@ -42,12 +42,12 @@ std::string SizeText(std::int64_t bytes) {
   return text;
 }
 
-std::string ControlFileFailure(const std::filesystem::path& target) {
+Cause ControlFileFailure(const std::filesystem::path& target) {
   std::error_code error;
   if (!std::filesystem::is_directory(FolderOf(target), error)) {
-    return "cannot write the control file: the folder " + PathUtf8(FolderOf(target)) + " is missing";
+    return Cause(CauseCode::ControlFolderMissing, {PathUtf8(FolderOf(target))});
   }
-  return "cannot write the control file";
+  return CauseCode::CannotWriteControl;
 }
 
 }  // namespace lecdl

@@ -1,12 +1,17 @@
 #include "engine/target_file.h"
 
+#include "os/path_text.h"
+
 namespace lecdl {
 
 TargetFile::~TargetFile() { Close(); }
 
-bool TargetFile::Open(const std::filesystem::path& path, std::string& error) {
+bool TargetFile::Open(const std::filesystem::path& path, Cause& error) {
   Close();
-  return file_.Open(path, error);
+  std::string words;
+  if (file_.Open(path, words)) return true;
+  error = Cause(CauseCode::CannotOpen, {PathUtf8(path)}, SystemCause(std::move(words)));
+  return false;
 }
 
 bool TargetFile::Resize(std::int64_t size) { return file_.Resize(size); }

@@ -10,6 +10,7 @@
 
 #include "engine/writeback_queue.h"
 #include "os/random_file.h"
+#include "text/cause.h"
 
 namespace lecdl {
 
@@ -20,8 +21,8 @@ class TargetFile {
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
 
-  // Opens (creating) the file without losing what it holds. Message in `error` on failure.
-  bool Open(const std::filesystem::path& path, std::string& error);
+  // Opens (creating) the file without losing what it holds. The cause in `error` on failure.
+  bool Open(const std::filesystem::path& path, Cause& error);
   bool IsOpen() const { return file_.IsOpen(); }
   // Sets the size to exactly `size` bytes and reserves the blocks where the file system can.
   bool Resize(std::int64_t size);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "text/cause.h"
+
 namespace lecdl {
 
 struct TaskParam {
@@ -35,7 +37,7 @@ enum class TaskState { None, Finished, Failed, Stopped };
 struct TaskOutcome {
   TaskState state = TaskState::None;
   long httpStatus = 0;  // of the last response, 0 when none came
-  std::string message;
+  Cause cause;  // why it failed or stopped; none when it finished
   std::int64_t totalBytes = -1;  // -1 while unknown
   std::filesystem::path path;
   bool alreadyComplete = false;  // Finished without fetching: the file was complete before

@@ -14,8 +14,4 @@ namespace lecdl {
 inline constexpr auto kCheckpointInterval = std::chrono::seconds(2);
 inline constexpr std::int64_t kWritebackBytes = 8 * 1024 * 1024;
 
-// Writing on into a file that was removed (its folder deleted) would only waste the line; a file
-// that is gone is no download.
-inline constexpr const char* kRemovedWhileWritten = "the target file was removed while it was written";
-
 }  // namespace lecdl

@@ -16,7 +16,7 @@ std::string Fetch(const FetchRequest& request, FetchResult& result) {
   // An address that cannot become a request leaves the caller's texts as they were.
   if (!url) {
     result.end = FetchEnd::Failed;
-    result.cause = "not a usable address: " + request.url;
+    result.cause = {CauseCode::NotUsableAddress, {request.url}};
     return {};
   }
 
@@ -36,7 +36,8 @@ std::string Fetch(const FetchRequest& request, FetchResult& result) {
   std::optional<TransferOutcome> outcome = RunTransfer(plan);
   if (!outcome) {
     result.end = IsCancelled(request.cancel) ? FetchEnd::Cancelled : FetchEnd::Failed;
-    result.cause = result.end == FetchEnd::Cancelled ? "cancelled" : "not a usable address: " + request.url;
+    result.cause = result.end == FetchEnd::Cancelled ? Cause(CauseCode::Cancelled)
+                                                  : Cause(CauseCode::NotUsableAddress, {request.url});
     return {};
   }
   result.end = outcome->end;
@@ -54,7 +55,7 @@ std::string WebFetch(const FetchRequest& request, FetchResult& result) {
     return Fetch(request, result);
   } catch (...) {  // only allocation can throw here; the contract is an empty body
     result.end = FetchEnd::Failed;
-    result.cause = "out of memory";
+    result.cause = CauseCode::OutOfMemory;
     return {};
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "net/cancel_token.h"
+#include "text/cause.h"
 
 namespace lecdl {
 
@@ -57,7 +58,7 @@ struct FetchResult {
   std::string rawHeaders;       // status line first, lines ended by "\r\n"
   FetchEnd end = FetchEnd::Failed;
   long status = 0;    // of the last response; 0 when none came
-  std::string cause;  // why it did not complete, in words for people (UTF-8); "" when complete
+  Cause cause;  // why it did not complete; none when complete
 };
 
 inline constexpr std::string_view DefaultUserAgent =
@@ -78,7 +79,7 @@ struct FetchedPage {
   std::string text;
   FetchEnd end = FetchEnd::Failed;
   long status = 0;
-  std::string cause;  // UTF-8; "" when complete
+  Cause cause;  // none when complete
 };
 FetchedPage FetchPage(std::string_view address, FetchSession* session = nullptr, const CancelToken* cancel = nullptr);
 

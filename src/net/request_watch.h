@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "text/cause.h"
+
 namespace lecdl {
 
 struct RequestEvent {
@@ -17,7 +19,7 @@ struct RequestEvent {
   std::string url;
   std::string range;  // "FROM-TO" of a range request, else ""
   long status = 0;    // Answered: the last response's status, 0 when none came
-  std::string cause;  // Answered: why it did not complete, "" when it did (UTF-8)
+  Cause cause;  // Answered: why it did not complete, none when it did
 };
 
 using RequestWatcher = std::function<void(const RequestEvent&)>;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "net/address.h"
+#include "net/curl_cause.h"
 #include "net/curl_handles.h"
 #include "net/curl_init.h"
 #include "net/multi_drive.h"
@@ -83,10 +84,10 @@ void Report(RequestEvent::Kind kind, const std::string& method, const std::strin
   if (!RequestsWatched()) return;
   long status = 0;
   if (kind == RequestEvent::Kind::Answered) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  std::string cause;
-  if (kind == RequestEvent::Kind::Answered && code != CURLE_OK) cause = curl_easy_strerror(code);
+  Cause cause;
+  if (kind == RequestEvent::Kind::Answered && code != CURLE_OK) cause = CurlCause(code);
   if (kind == RequestEvent::Kind::Answered && code == CURLE_OK && status >= 400) {
-    cause = "HTTP status " + std::to_string(status);
+    cause = {CauseCode::HttpStatus, {std::to_string(status)}};
   }
   ReportRequest({kind, method, url, {}, status, cause});
 }

@@ -3,6 +3,7 @@
 
 #include "net/transfer.h"
 
+#include "net/curl_cause.h"
 #include "net/curl_handles.h"
 #include "net/curl_init.h"
 #include "net/low_speed_watch.h"
@@ -167,22 +168,22 @@ void Judge(CURL* easy, const TransferSpec& plan, Sink& sink, std::optional<CURLc
   const bool bodyBegan = sink.headerBlockDone && status > 0 && status < 400;
   if (cut == Cut::Cancelled) {
     out.end = FetchEnd::Cancelled;
-    out.cause = "cancelled";
+    out.cause = CauseCode::Cancelled;
   } else if (status >= 400) {
     out.end = FetchEnd::Failed;
-    out.cause = "HTTP status " + std::to_string(status);
+    out.cause = {CauseCode::HttpStatus, {std::to_string(status)}};
   } else if (cut == Cut::TooSlow) {
     out.end = bodyBegan ? FetchEnd::CutShort : FetchEnd::Failed;
-    out.cause = "fewer than " + std::to_string(plan.limits.lowSpeedBytes) + " bytes in " +
-                std::to_string(plan.limits.lowSpeedWindowMs / 1000) + " s";
+    out.cause = {CauseCode::TooSlow,
+                 {std::to_string(plan.limits.lowSpeedBytes), std::to_string(plan.limits.lowSpeedWindowMs / 1000)}};
   } else if (sink.bodyFull) {
     out.end = FetchEnd::CutShort;
-    out.cause = "the page is larger than " + std::to_string(plan.limits.maxBodyBytes >> 20) + " MiB";
+    out.cause = {CauseCode::PageTooLarge, {std::to_string(plan.limits.maxBodyBytes >> 20)}};
   } else if (code && *code == CURLE_OK) {
     out.end = FetchEnd::Complete;
   } else {
     out.end = bodyBegan ? FetchEnd::CutShort : FetchEnd::Failed;
-    out.cause = code ? curl_easy_strerror(*code) : "the transfer could not start";
+    out.cause = code ? CurlCause(*code) : Cause(CauseCode::TransferNotStarted);
   }
 }
 

@@ -32,7 +32,7 @@ struct TransferOutcome {
   bool headersTooLong = false;
   FetchEnd end = FetchEnd::Failed;
   long status = 0;
-  std::string cause;  // "" when complete
+  Cause cause;  // none when complete
 };
 
 // Empty when the url cannot be turned into a request at all, or the session was stopped or the run

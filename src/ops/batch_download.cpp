@@ -24,10 +24,10 @@ namespace {
 // An address page this short names no video.
 constexpr size_t kShortestAddressPage = 60;
 
-// Why an address page leads to no download, or "" when it may.
-std::string AddressPageProblem(const FetchedPage& page) {
-  if (page.end == FetchEnd::Failed) return "the episode's address page could not be read: " + page.cause;
-  if (page.text.size() <= kShortestAddressPage) return "the episode's address page names no video";
+// Why an address page leads to no download, or none when it may.
+Cause AddressPageProblem(const FetchedPage& page) {
+  if (page.end == FetchEnd::Failed) return Cause(CauseCode::AddressPageUnread, {}, page.cause);
+  if (page.text.size() <= kShortestAddressPage) return CauseCode::AddressPageNoVideo;
   return {};
 }
 
@@ -61,7 +61,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     event.index = static_cast<int>(i) + 1;
     event.count = static_cast<int>(episodes.size());
     event.title = episodes[i].title;
-    if (const std::string problem = AddressPageProblem(addressPage); !problem.empty()) {
+    if (Cause problem = AddressPageProblem(addressPage)) {
       series.Add(event.position, episodes[i].title, ItemState::Skipped, problem);
       event.phase = RowPhase::Skipped;
       event.cause = problem;
@@ -107,22 +107,22 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   // The window names the series being downloaded; the downloads themselves use `batch`.
   form.SetSeriesId(batch.id);
   series.subject = GbkToUtf8(batch.id);
-  const auto said = [&](RowPhase phase, std::string cause = {}) {
+  const auto said = [&](RowPhase phase, Cause cause = {}) {
     events.Series({batch.row, batch.index, batch.count, batch.id, batch.courseTitle, phase, 0, std::move(cause)});
   };
   said(RowPhase::Resolving);
   const FetchedPage page = FetchPage(TrimSpaces(SeriesAddressOf(batch.id, hosts.site)), nullptr, &form.RunCancel());
   if (page.end == FetchEnd::Cancelled || !form.Wait(0)) return false;
-  const auto failed = [&](std::string why) {
+  const auto failed = [&](Cause why) {
     series.failure = why;
     said(RowPhase::Failed, std::move(why));
     return true;
   };
-  if (page.end == FetchEnd::Failed) return failed("the series page could not be read: " + page.cause);
-  if (!IsSeriesPage(page.text)) return failed("the series page could not be read: " + std::string(kNoSeriesPage));
+  if (page.end == FetchEnd::Failed) return failed(Cause(CauseCode::SeriesPageUnread, {}, page.cause));
+  if (!IsSeriesPage(page.text)) return failed(Cause(CauseCode::SeriesPageUnread, {}, CauseCode::NoSeriesPage));
   batch.courseTitle = CourseTitleOf(page.text);
   form.SetCourseTitle(batch.courseTitle);
-  std::string error;
+  Cause error;
   const CancelToken* cancel = &form.RunCancel();
   const auto choice = ClaimCourseFolder(saveFolder, batch.courseTitle, batch.id, error, cancel);
   if (IsCancelled(cancel)) return false;
@@ -140,9 +140,9 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   if (detailsFile && !detailsFile->note.empty()) series.notes.push_back(detailsFile->note);
   if (!detailsFile || !WriteWholeFile(detailsFile->path, details).Ok()) {
     series.Add(0, Utf8ToGbk("简介.txt"), ItemState::Failed,
-               detailsFile ? "cannot write the details file into " + PathUtf8(choice->folder) : error);
+               detailsFile ? Cause(CauseCode::CannotWriteDetails, {PathUtf8(choice->folder)}) : error);
   }
-  if (page.end == FetchEnd::CutShort) series.failure = "the series page came only in part: " + page.cause;
+  if (page.end == FetchEnd::CutShort) series.failure = Cause(CauseCode::SeriesPagePartial, {}, page.cause);
   if (!form.Wait(0)) return false;
 
   if (!DownloadEpisodes(form, engine, hosts, settings, batch, page.text, choice->folder, series)) return false;
@@ -177,7 +177,7 @@ RunOutcome BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& ho
   }
   // Every episode that failed or was left out, and every series that could not be read at all.
   int failed = outcome.Count(ItemState::Failed) + outcome.Count(ItemState::Skipped);
-  for (const RunOutcome& part : outcome.parts) failed += part.failure.empty() ? 0 : 1;
+  for (const RunOutcome& part : outcome.parts) failed += part.failure ? 1 : 0;
   form.Events().Tell({NoticeKind::BatchEnded, {}, {}, failed});
   form.Events().Ended(outcome);
   return outcome;

@@ -35,8 +35,8 @@ bool NamesAVideo(std::string_view address) {
 EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,
                          const ProgressWatch& onProgress) {
-  if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, "no video address on the episode page", {}};
-  std::string error;
+  if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, CauseCode::NoVideoAddress, {}};
+  Cause error;
   const CancelToken* cancel = &form.RunCancel();
   const auto ended = [&](std::string note) {
     return EpisodeSaved{IsCancelled(cancel) ? EpisodeResult::Cancelled : EpisodeResult::Failed, error, std::move(note)};

@@ -27,7 +27,7 @@ bool NamesAVideo(std::string_view address);
 // Saves the episode into `folder`. `note` of the result tells of a numbered name.
 struct EpisodeSaved {
   EpisodeResult result = EpisodeResult::Failed;
-  std::string cause;  // UTF-8
+  Cause cause;
   std::string note;   // UTF-8
 };
 EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,

@@ -27,13 +27,13 @@ WaitEnd WaitOnePoll(FormPort& form, DownloadEngine& engine, int pollMs) {
 
 EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
                           const TaskParam& param, const ProgressWatch& onProgress) {
-  if (!engine.AddTask(param)) return {EpisodeResult::Failed, "not a usable video address: " + param.source};
+  if (!engine.AddTask(param)) return {EpisodeResult::Failed, {CauseCode::NotUsableVideoAddress, {param.source}}};
   for (;;) {
     const WaitEnd end = WaitOnePoll(form, engine, settings.pollMs);
     if (end == WaitEnd::Cancelled) {
       engine.Stop();
       engine.WaitUntilIdle(std::chrono::milliseconds(param.stopGraceMs * 2));
-      return {EpisodeResult::Cancelled, "cancelled"};
+      return {EpisodeResult::Cancelled, CauseCode::Cancelled};
     }
     if (end == WaitEnd::TaskEnded) break;
     const EngineStat stat = engine.Stat();
@@ -41,7 +41,7 @@ EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const Download
   }
   const TaskOutcome outcome = engine.LastOutcome();
   if (outcome.state != TaskState::Finished) {
-    return {EpisodeResult::Failed, outcome.message.empty() ? "the download failed" : outcome.message};
+    return {EpisodeResult::Failed, outcome.cause ? outcome.cause : Cause(CauseCode::DownloadFailed)};
   }
   return {outcome.alreadyComplete ? EpisodeResult::AlreadyComplete : EpisodeResult::Complete, {}};
 }

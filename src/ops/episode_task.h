@@ -27,7 +27,7 @@ enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };
 
 struct EpisodeEnd {
   EpisodeResult result = EpisodeResult::Failed;
-  std::string cause;  // UTF-8; why it failed
+  Cause cause;  // why it failed
 };
 
 // Told the engine's progress after every poll.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ops/outcome.h"
+#include "text/cause.h"
 
 namespace lecdl {
 
@@ -36,7 +37,7 @@ struct RowEvent {
   std::int64_t bytes = 0;
   std::int64_t total = -1;
   double bytesPerSecond = 0;
-  std::string cause;  // UTF-8
+  Cause cause;
 };
 
 // A series as a whole: the one a read lists (row -1), or one of a batch (its search list row).
@@ -48,7 +49,7 @@ struct SeriesEvent {
   std::string courseTitle;  // GBK; "" until the series page is read
   RowPhase phase = RowPhase::Queued;  // Resolving: its page is read; Downloading: its episodes are
   int episodes = 0;                   // Done of a read: the rows listed
-  std::string cause;                  // UTF-8
+  Cause cause;
 };
 
 // What an operation tells the user beside the rows; the values are filled per kind.
@@ -72,7 +73,7 @@ enum class NoticeKind {
 struct Notice {
   NoticeKind kind = NoticeKind::NoSaveFolder;
   std::string text;
-  std::string cause;  // UTF-8
+  Cause cause;
   long long number = 0;
 };
 

@@ -103,7 +103,7 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
   return record;
 }
 
-bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, std::string& error) {
+bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, Cause& error) {
   std::ostringstream text;
   text << kMagic << "\nseries\t" << Escaped(record.series) << "\n";
   for (const RecordedFile& file : record.files) {
@@ -112,7 +112,7 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
   }
   for (const std::string& line : record.laterLines) text << line << "\n";
   const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str());
-  if (!written) error = "cannot write the folder record " + written.cause;
+  if (!written) error = Cause(CauseCode::CannotWriteRecord, {}, SystemCause(written.cause));
   return written.Ok();
 }
 
@@ -143,13 +143,12 @@ FolderLock::FolderLock(const std::filesystem::path& folder, const CancelToken* c
     if (tried != ProcessLock::Try::Busy) return;  // taken, or no locks here: one process at a time works
     if (IsCancelled(cancel)) {
       held_ = false;
-      cause_ = "cancelled";
+      cause_ = CauseCode::Cancelled;
       return;
     }
     if (std::chrono::steady_clock::now() >= giveUp) {
       held_ = false;
-      cause_ = "another program has held the folder " + PathUtf8(folder) + " locked for " +
-               std::to_string(kFolderLockWait.count()) + " s; nothing is written";
+      cause_ = Cause(CauseCode::FolderLocked, {PathUtf8(folder), std::to_string(kFolderLockWait.count())});
       return;
     }
     std::this_thread::sleep_for(CancelToken::kPollInterval);
@@ -160,17 +159,17 @@ FolderLock::~FolderLock() = default;
 
 FileLock::~FileLock() { Release(); }
 
-bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* cancel, std::string& error) {
+bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* cancel, Cause& error) {
   for (;;) {
     Release();
     std::string cause;
     if (!lock_.OpenFile(file, created_, cause)) {
-      error = "cannot open " + PathUtf8(file) + ": " + cause;
+      error = Cause(CauseCode::CannotOpen, {PathUtf8(file)}, SystemCause(std::move(cause)));
       return false;
     }
     while (lock_.TryLock() == ProcessLock::Try::Busy) {
       if (IsCancelled(cancel)) {
-        error = "cancelled";
+        error = CauseCode::Cancelled;
         Release();
         return false;
       }

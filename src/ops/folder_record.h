@@ -14,6 +14,7 @@
 
 #include "net/cancel_token.h"
 #include "os/process_lock.h"
+#include "text/cause.h"
 
 namespace lecdl {
 
@@ -43,7 +44,7 @@ struct FolderRecord {
 std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder);
 // Writes the record through a temporary file of its own, flushed and renamed. The cause in
 // `error` on failure.
-bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, std::string& error);
+bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, Cause& error);
 
 // Removes the temporaries of the record that a writer ended mid-write left beside it. Only while
 // the folder's lock is held: no other writer is then at work.
@@ -65,13 +66,13 @@ class FolderLock {
   // False when another process kept the lock past kFolderLockWait, or the wait was cancelled:
   // the record must not be touched.
   bool Held() const { return held_; }
-  // The cause when not held: "cancelled", or which folder stayed locked.
-  std::string Cause() const { return cause_; }
+  // The cause when not held: cancelled, or which folder stayed locked.
+  const lecdl::Cause& Why() const { return cause_; }
 
  private:
   ProcessLock lock_;
   bool held_ = true;
-  std::string cause_;
+  lecdl::Cause cause_;
 };
 
 // Holds a lock on one file (os/process_lock.h) for as long as a task works on it; a second process asking
@@ -84,7 +85,7 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   // False with the cause when the file cannot be opened, or when cancelled while waiting.
-  bool Acquire(const std::filesystem::path& file, const CancelToken* cancel, std::string& error);
+  bool Acquire(const std::filesystem::path& file, const CancelToken* cancel, Cause& error);
   // Whether Acquire made the file.
   bool Created() const { return created_; }
   void Release();

@@ -12,6 +12,8 @@
 
 #include "net/cancel_token.h"
 #include "ops/events.h"
+#include "text/cause_text.h"
+#include "text/encoding.h"
 
 namespace lecdl {
 
@@ -112,6 +114,11 @@ class FormPort {
   // Platform services.
   // Shows a message box; true when the user answered OK.
   virtual bool ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) = 0;
+  // Shows a message box that tells why something failed: `gbkLead`, then the cause in the
+  // window's words.
+  virtual void ShowFailure(const std::string& gbkLead, const Cause& cause, const std::string& caption) {
+    ShowMessage(gbkLead + Utf8ToGbk(CauseWords(cause, Language::Chinese)), caption, MessageButtons::Ok);
+  }
   // Waits `ms` milliseconds (0: only lets the window catch up) while the window stays alive;
   // false when the user has cancelled the running operation.
   virtual bool Wait(int ms) = 0;

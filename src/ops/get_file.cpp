@@ -28,7 +28,7 @@ GetResult GetFile(DownloadEngine& engine, const TaskParam& param, const CancelTo
     if (watch) watch(engine.Stat());
   }
   const TaskOutcome outcome = engine.LastOutcome();
-  if (outcome.state != TaskState::Finished) return {GetEnd::Failed, -1, outcome.message};
+  if (outcome.state != TaskState::Finished) return {GetEnd::Failed, -1, outcome.cause};
   std::error_code error;
   const auto size = std::filesystem::file_size(param.target, error);
   return {outcome.alreadyComplete ? GetEnd::AlreadyComplete : GetEnd::Saved,

@@ -11,6 +11,7 @@
 #include "engine/download_engine.h"
 #include "engine/task_param.h"
 #include "net/cancel_token.h"
+#include "text/cause.h"
 
 namespace lecdl {
 
@@ -27,7 +28,7 @@ enum class GetEnd {
 struct GetResult {
   GetEnd end = GetEnd::Failed;
   std::int64_t size = -1;  // the file's size once saved or complete
-  std::string cause;       // UTF-8
+  Cause cause;
 };
 
 // Fetches `param.source` into `param.target`. `watch` is told the engine's progress every

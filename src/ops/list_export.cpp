@@ -26,8 +26,8 @@ RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
   }
   const WriteResult written = WriteWholeFile(Utf8Path(*file), build(form));
   if (!written) {
-    outcome.failure = "cannot write " + written.cause;
-    form.Events().Tell({NoticeKind::ExportFailed, {}, written.cause, 0});
+    outcome.failure = Cause(CauseCode::CannotWrite, {}, SystemCause(written.cause));
+    form.Events().Tell({NoticeKind::ExportFailed, {}, SystemCause(written.cause), 0});
     return outcome;
   }
   form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});

@@ -88,6 +88,12 @@ bool MemoryForm::ShowMessage(const std::string& text, const std::string& caption
   return buttons == MessageButtons::Ok || answerOk;
 }
 
+void MemoryForm::ShowFailure(const std::string& gbkLead, const Cause& cause, const std::string& caption) {
+  const std::string text = gbkLead + Utf8ToGbk(CauseWords(cause, Language::Chinese));
+  messages.push_back({text, caption, MessageButtons::Ok, gbkLead, cause});
+  if (onMessage) onMessage(messages.back());
+}
+
 bool MemoryForm::Wait(int ms) {
   if (cancel_->Cancelled()) return false;
   if (!onWait) return cancel_->Sleep(std::chrono::milliseconds(std::max(0, ms)));

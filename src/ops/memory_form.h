@@ -16,6 +16,8 @@ struct ShownMessage {
   std::string text;
   std::string caption;
   MessageButtons buttons;
+  std::string lead;  // a failure's box: the text before the cause
+  Cause cause;       // a failure's box: why
 };
 
 struct MemoryRow {
@@ -43,6 +45,7 @@ class MemoryForm : public FormPort {
   int CurrentRow(ListControl list) override;
 
   bool ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override;
+  void ShowFailure(const std::string& gbkLead, const Cause& cause, const std::string& caption) override;
   bool Wait(int ms) override;
   void OpenFolder(const std::string& path) override;
   void OpenAddress(const std::string& address) override;

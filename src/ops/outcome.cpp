@@ -5,7 +5,7 @@
 namespace lecdl {
 
 bool RunOutcome::Succeeded() const {
-  if (end != RunEnd::Finished || !failure.empty()) return false;
+  if (end != RunEnd::Finished || failure) return false;
   const bool itemsDone = std::all_of(items.begin(), items.end(), [](const ItemOutcome& item) {
     return item.state == ItemState::Done || item.state == ItemState::AlreadyComplete;
   });
@@ -19,7 +19,7 @@ int RunOutcome::Count(ItemState state) const {
   return count;
 }
 
-ItemOutcome& RunOutcome::Add(int position, std::string name, ItemState state, std::string cause) {
+ItemOutcome& RunOutcome::Add(int position, std::string name, ItemState state, Cause cause) {
   items.push_back(ItemOutcome{position, std::move(name), state, std::move(cause), {}});
   return items.back();
 }

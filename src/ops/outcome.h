@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "text/cause.h"
+
 namespace lecdl {
 
 enum class ItemState {
@@ -20,7 +22,7 @@ struct ItemOutcome {
   int position = 0;   // 1-based: the row, or the link's position on the series page
   std::string name;   // GBK: the episode title, or the series id of a batch's series
   ItemState state = ItemState::Done;
-  std::string cause;  // UTF-8, for people: why it failed or was skipped
+  Cause cause;        // why it failed or was skipped
   std::string note;   // UTF-8, for people: what else happened (saved under another name, ...)
 };
 
@@ -33,7 +35,7 @@ enum class RunEnd {
 struct RunOutcome {
   RunEnd end = RunEnd::Finished;
   std::string subject;   // what the run was about (a batch's series: its id), UTF-8
-  std::string failure;   // UTF-8: why the run as a whole fell short ("" when it did not)
+  Cause failure;         // why the run as a whole fell short (none when it did not)
   std::vector<std::string> notes;  // UTF-8: what else the user should know (a numbered folder, ...)
   std::vector<ItemOutcome> items;
   std::vector<RunOutcome> parts;  // a batch: one per series
@@ -50,7 +52,7 @@ struct RunOutcome {
   // Items in `state`, parts included.
   int Count(ItemState state) const;
 
-  ItemOutcome& Add(int position, std::string name, ItemState state, std::string cause = {});
+  ItemOutcome& Add(int position, std::string name, ItemState state, Cause cause = {});
 };
 
 }  // namespace lecdl

@@ -114,7 +114,7 @@ class RowRun {
   std::optional<std::filesystem::path> Folder(const EpisodeRowSource& source) {
     const std::string key = source.seriesId + '\n' + source.courseTitle;
     if (const auto known = folders_.find(key); known != folders_.end()) return lastFolder_ = known->second;
-    folderError_.clear();
+    folderError_ = {};
     const auto choice = ClaimCourseFolder(TextPath(saveDirectory_), source.courseTitle, source.seriesId,
                                           folderError_, &form_.RunCancel());
     if (!choice) return std::nullopt;
@@ -132,7 +132,7 @@ class RowRun {
   int started_ = 0;
   std::map<std::string, std::filesystem::path> folders_;
   std::optional<std::filesystem::path> lastFolder_;
-  std::string folderError_;
+  Cause folderError_;
   RunOutcome outcome_;
 };
 

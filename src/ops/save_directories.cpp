@@ -4,6 +4,7 @@
 #include "app/settings_table.h"
 #include "os/path_text.h"
 #include "app/settings_place.h"
+#include "text/cause_text.h"
 #include "text/encoding.h"
 
 #include <system_error>
@@ -55,7 +56,8 @@ DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& set
 std::string LineBreakInFolderMessage() { return Utf8ToGbk("目录名含有换行符，无法保存！"); }
 
 std::string SettingsNotSavedMessage(const std::string& cause) {
-  return Utf8ToGbk("目录保存失败：") + PathText(cause);
+  // The system's words for the error in the window's language; the path as it is.
+  return Utf8ToGbk("目录保存失败：") + PathText(CauseWords(SystemCause(cause), Language::Chinese));
 }
 
 void ReadSettings(FormPort& form, const std::filesystem::path& settingsPath) {

@@ -48,15 +48,15 @@ struct FileKind {
 // (native, UTF-8) with the kind's extension; see ClaimEpisodeFile.
 std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const std::string& seriesId,
                                      const std::string& key, const std::string& base, const FileKind& kind,
-                                     std::string& error, const CancelToken* cancel) {
+                                     Cause& error, const CancelToken* cancel) {
   FolderLock lock(folder, cancel);
   if (!lock.Held()) {
-    error = lock.Cause();
+    error = lock.Why();
     return std::nullopt;
   }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
-    error = "the folder record " + PathUtf8(folder / kFolderRecordName) + " cannot be read; nothing is replaced";
+    error = Cause(CauseCode::RecordUnreadableKept, {PathUtf8(folder / kFolderRecordName)});
     return std::nullopt;
   }
   std::string displaced;  // the recorded name, when something else stands there now
@@ -89,7 +89,7 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
     }
     return file;
   }
-  error = "no free file name for " + base + kind.extension + " in " + PathUtf8(folder);
+  error = Cause(CauseCode::NoFreeFileName, {base + kind.extension, PathUtf8(folder)});
   return std::nullopt;
 }
 
@@ -97,7 +97,7 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
 
 std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                    std::string& error, const CancelToken* cancel) {
+                                                    Cause& error, const CancelToken* cancel) {
   // A series without a title still gets a folder of its own: the save folder holds the user's
   // files and other series' folders, none of them this series'.
   const std::string base = PathUtf8(TextPath(SafeName(gbkCourseTitle.empty() ? seriesId : gbkCourseTitle)));
@@ -108,7 +108,7 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
     std::filesystem::create_directory(folder, made);
     // A file of that name is no folder of ours: the next name is tried.
     if (made && made != std::errc::file_exists) {
-      error = "cannot make the folder " + PathUtf8(folder) + ": " + made.message();
+      error = Cause(CauseCode::CannotMakeFolder, {PathUtf8(folder)}, SystemCause(made.message()));
       return std::nullopt;
     }
     // A link is not followed, even to a folder: the same rule as for a link at a file's name.
@@ -118,7 +118,7 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
     }
     FolderLock lock(folder, cancel);
     if (!lock.Held()) {
-      error = lock.Cause();
+      error = lock.Why();
       return std::nullopt;
     }
     RemoveLeftRecordTemporaries(folder);
@@ -141,19 +141,19 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
     if (n > 1) choice.note = firstTaken + "; saving into " + PathUtf8(folder);
     return choice;
   }
-  error = "no free folder name for " + base + " in " + PathUtf8(saveFolder);
+  error = Cause(CauseCode::NoFreeFolderName, {base, PathUtf8(saveFolder)});
   return std::nullopt;
 }
 
 std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             const std::string& url, std::string_view gbkBaseName,
-                                            std::string& error, const CancelToken* cancel) {
+                                            Cause& error, const CancelToken* cancel) {
   return ClaimFile(folder, seriesId, url, PathUtf8(TextPath(gbkBaseName)), {".flv", "this episode's file"}, error,
                    cancel);
 }
 
 std::optional<EpisodeFile> ClaimDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
-                                            std::string& error, const CancelToken* cancel) {
+                                            Cause& error, const CancelToken* cancel) {
   return ClaimFile(folder, seriesId, DetailsKey(seriesId), "简介", {".txt", "this series' details file"}, error,
                    cancel);
 }
@@ -170,16 +170,16 @@ bool IsRecordedComplete(const std::filesystem::path& file, const std::string& se
 }
 
 bool RecordComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url,
-                    std::int64_t size, std::string& error, const CancelToken* cancel) {
+                    std::int64_t size, Cause& error, const CancelToken* cancel) {
   const std::filesystem::path folder = file.parent_path();
   FolderLock lock(folder, cancel);
   if (!lock.Held()) {
-    error = lock.Cause();
+    error = lock.Why();
     return false;
   }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
-    error = "the folder record " + PathUtf8(folder / kFolderRecordName) + " cannot be read";
+    error = Cause(CauseCode::RecordUnreadable, {PathUtf8(folder / kFolderRecordName)});
     return false;
   }
   RecordedFile* own = record->FileOf(seriesId, url);

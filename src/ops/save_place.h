@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "net/cancel_token.h"
+#include "text/cause.h"
 
 namespace lecdl {
 
@@ -24,10 +25,10 @@ struct CourseFolderChoice {
 // when a folder of that name is recorded for another series, has a record that cannot be read,
 // or is no folder: a link is not followed, even to a folder, as a link at a file's name is not.
 // Made when missing (the save folder itself must exist). nullopt with the cause in `error` when
-// no folder can be made, or "cancelled" when `cancel` was set while waiting for its lock.
+// no folder can be made, or cancelled when `cancel` was set while waiting for its lock.
 std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                    std::string& error, const CancelToken* cancel = nullptr);
+                                                    Cause& error, const CancelToken* cancel = nullptr);
 
 struct EpisodeFile {
   std::filesystem::path path;
@@ -42,12 +43,12 @@ struct EpisodeFile {
 // is never the episode's, not even at the name the record gives it. Recorded for it at once.
 std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             const std::string& url, std::string_view gbkBaseName,
-                                            std::string& error, const CancelToken* cancel = nullptr);
+                                            Cause& error, const CancelToken* cancel = nullptr);
 
 // The series' details file "简介.txt" in its course folder, claimed as an episode's file is:
 // one the record does not give to the series is kept, and ours takes "简介 (2).txt", ...
 std::optional<EpisodeFile> ClaimDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
-                                            std::string& error, const CancelToken* cancel = nullptr);
+                                            Cause& error, const CancelToken* cancel = nullptr);
 
 // True when the record holds the file complete at the size it has now and no control file marks
 // it incomplete.
@@ -56,6 +57,6 @@ bool IsRecordedComplete(const std::filesystem::path& file, const std::string& se
 
 // Records the episode's file as complete at `size`.
 bool RecordComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url,
-                    std::int64_t size, std::string& error, const CancelToken* cancel = nullptr);
+                    std::int64_t size, Cause& error, const CancelToken* cancel = nullptr);
 
 }  // namespace lecdl

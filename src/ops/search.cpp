@@ -65,7 +65,7 @@ RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
   if (!firstAddress.empty()) {
     const FetchedPage first = FetchPage(TrimSpaces(firstAddress), nullptr, cancel);
     if (first.end == FetchEnd::Cancelled) return RunOutcome::Ended(RunEnd::Cancelled);
-    if (first.end == FetchEnd::Failed) outcome.failure = "the search page could not be read: " + first.cause;
+    if (first.end == FetchEnd::Failed) outcome.failure = Cause(CauseCode::SearchPageUnread, {}, first.cause);
     pages = PageCountOf(first.text);
     if (pages < 1 && first.end != FetchEnd::Failed && !SearchResultsOf(first.text).empty()) pages = 1;
   }
@@ -78,9 +78,8 @@ RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
     if (page.end == FetchEnd::Complete) {
       outcome.Add(p, name, ItemState::Done);
     } else {
-      outcome.Add(p, name, ItemState::Failed, "the result page could not be read" +
-                                                  std::string(page.end == FetchEnd::CutShort ? " whole: " : ": ") +
-                                                  page.cause);
+      const CauseCode why = page.end == FetchEnd::CutShort ? CauseCode::ResultPagePartial : CauseCode::ResultPageUnread;
+      outcome.Add(p, name, ItemState::Failed, Cause(why, {}, page.cause));
     }
   }
   form.Events().Tell({NoticeKind::SearchFinished, {}, {}, form.RowCount(ListControl::SearchResults)});

@@ -24,10 +24,10 @@ bool OutsideRange(FormPort& form, int i) {
   return i > ToInteger(form.Text(TextBox::RangeLast));
 }
 
-// Why an episode's video address is unknown, or "" when it is known.
-std::string ResolveProblem(const FetchedPage& addressPage, const std::string& videoAddress, const Hosts& hosts) {
-  if (addressPage.end == FetchEnd::Failed) return "the episode's address page could not be read: " + addressPage.cause;
-  if (videoAddress == "http://" + hosts.video + "/") return "no video address on the episode page";
+// Why an episode's video address is unknown, or none when it is known.
+Cause ResolveProblem(const FetchedPage& addressPage, const std::string& videoAddress, const Hosts& hosts) {
+  if (addressPage.end == FetchEnd::Failed) return Cause(CauseCode::AddressPageUnread, {}, addressPage.cause);
+  if (videoAddress == "http://" + hosts.video + "/") return CauseCode::NoVideoAddress;
   return {};
 }
 
@@ -69,13 +69,13 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::v
   // A portal, login or error page in place of the series is no empty series: nothing is listed.
   const bool unread = page.end == FetchEnd::Failed || !IsSeriesPage(page.text);
   if (unread) {
-    const std::string cause = page.end == FetchEnd::Failed ? page.cause : std::string(kNoSeriesPage);
-    outcome.failure = "the series page could not be read: " + cause;
+    const Cause cause = page.end == FetchEnd::Failed ? page.cause : Cause(CauseCode::NoSeriesPage);
+    outcome.failure = Cause(CauseCode::SeriesPageUnread, {}, cause);
     events.Series({-1, 0, 0, seriesId, courseTitle, RowPhase::Failed, 0, cause});
     events.Tell({NoticeKind::SeriesUnreadable, {}, cause, 0});
     return outcome;
   }
-  if (page.end == FetchEnd::CutShort) outcome.failure = "the series page came only in part: " + page.cause;
+  if (page.end == FetchEnd::CutShort) outcome.failure = Cause(CauseCode::SeriesPagePartial, {}, page.cause);
 
   const PageEpisodes episodes = EpisodesOfPage(page.text, seriesId);
   const int linkCount = episodes.linkCount;
@@ -83,7 +83,7 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::v
   for (const int position : only) {
     if (episodes.At(position) == nullptr || OutsideRange(form, position)) {
       outcome.end = RunEnd::Refused;
-      outcome.Add(position, {}, ItemState::Skipped, "no episode at this position on the series page");
+      outcome.Add(position, {}, ItemState::Skipped, CauseCode::NoEpisodeAtPosition);
       return outcome;
     }
   }
@@ -110,8 +110,9 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::v
     form.SetCell(ListControl::Episodes, row, kEpisodeTitle, title);
     form.SetCell(ListControl::Episodes, row, kEpisodeAddress, resolved.videoAddress);
     form.AddEpisodeRow({seriesId, courseTitle, episode.fileName, i, linkCount});
-    const std::string problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
-    outcome.Add(i, title, problem.empty() ? ItemState::Done : ItemState::Failed, problem);  // its place on the page
+    Cause problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
+    const ItemState state = problem ? ItemState::Failed : ItemState::Done;
+    outcome.Add(i, title, state, problem);  // its place on the page
     counter.CountOne();
     showTotal();
     ++rows;

@@ -15,7 +15,6 @@
 namespace lecdl {
 
 // Why a page that came whole is still unread: it has neither the course title nor the episode block.
-inline constexpr std::string_view kNoSeriesPage = "the page is no series page (no course title, no episode list)";
 
 // True when the text holds the video site host directly followed by "/serie".
 bool IsSeriesAddress(std::string_view text, const Hosts& hosts);

@@ -108,7 +108,7 @@ void WindowTexts::Tell(const Notice& notice) {
       form_.ShowMessage(G("输入的链接地址不是目录地址！举例：") + notice.text, G("提示"), MessageButtons::Ok);
       break;
     case NoticeKind::SeriesUnreadable:
-      form_.ShowMessage(G("目录页面读取失败！") + Utf8ToGbk(notice.cause), G("提示"), MessageButtons::Ok);
+      form_.ShowFailure(G("目录页面读取失败！"), notice.cause, G("提示"));
       break;
     case NoticeKind::SearchNeedsKeyword:
       Box(form_, "请输入关键字！");
@@ -127,7 +127,7 @@ void WindowTexts::Tell(const Notice& notice) {
       Box(form_, "导出完成！");
       break;
     case NoticeKind::ExportFailed:
-      form_.ShowMessage(G("导出失败：") + Utf8ToGbk(notice.cause), G("提示"), MessageButtons::Ok);
+      form_.ShowFailure(G("导出失败："), notice.cause, G("提示"));
       break;
     case NoticeKind::AddressCopied:
       Box(form_, "下载地址已经复制到剪贴板 Ctrl+V 使用，请用下载工具下载，下载完成后修改拓展名为 flv");

@@ -17,8 +17,8 @@ class RandomFile {
   RandomFile& operator=(const RandomFile&) = delete;
 
   // Opens (creating) the file without losing what it holds. A link at `path` is never followed,
-  // and anything but a plain file (a link, folder, pipe or device) is refused. The cause in
-  // `error` on failure.
+  // and anything but a plain file (a link, folder, pipe or device) is refused. The system's words
+  // for the failure in `error` (the caller names the file).
   bool Open(const std::filesystem::path& path, std::string& error);
   bool IsOpen() const { return handle_ != kClosed; }
   // Sets the size to exactly `size` bytes and reserves the blocks where the file system can; false,

@@ -30,14 +30,14 @@ bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) {
     const bool notPlain = errno == ELOOP || errno == EISDIR;
-    error = "cannot open " + path.string() + ": " + (notPlain ? kNotPlainFile : std::strerror(errno));
+    error = notPlain ? kNotPlainFile : std::strerror(errno);
     return false;
   }
   struct stat info {};
   const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (!plain || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
-    error = "cannot open " + path.string() + ": " + kNotPlainFile;
+    error = kNotPlainFile;
     return false;
   }
   handle_ = fd;

@@ -24,12 +24,12 @@ bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = "cannot open " + PathUtf8(path) + ": " + WindowsErrorText(GetLastError());
+    error = WindowsErrorText(GetLastError());
     return false;
   }
   if (!IsPlainFileHandle(file)) {
     CloseHandle(file);
-    error = "cannot open " + PathUtf8(path) + ": " + kNotPlainFile;
+    error = kNotPlainFile;
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);

@@ -309,6 +309,8 @@ TEST(Settings, SettingsFileIsWrittenSafely) {
         EXPECT_NE(choice.cause.find(path.string()), std::string::npos) << choice.cause;
         ASSERT_EQ(form.messages.size(), 1u);
         EXPECT_EQ(form.messages[0].text, SettingsNotSavedMessage(choice.cause));
+        // "No space left on device", "No such file or directory": said in Chinese in the window.
+        EXPECT_EQ(GbkToUtf8(form.messages[0].text).find("No "), std::string::npos) << GbkToUtf8(form.messages[0].text);
         break;
       case Kind::Cancelled:
         FAIL();

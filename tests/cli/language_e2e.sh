@@ -79,5 +79,28 @@ run LANG=zh_CN.UTF-8 -- list 400056789
 check "zh list with an unresolved episode: exit 1" test "$status" -eq 1
 check "zh list with an unresolved episode: the row's cause in Chinese" grep -qF "失败：页面无地址：视频页面上没有视频地址" "$work/err"
 
+# The HTTP library's failures in the run's language: a video cut short, a host that refuses.
+serve_local "$work/cut.out" "$bin/lecdl-demo-site" --port 0 --fault cut@400050557_1
+cut_pid=$served_pid
+cut_host=$served_at
+n=0
+while IFS='|' read -r env address zh_words en_words; do
+  n=$((n + 1))
+  run $env -- get "$address" -o "$work/failed-$n.flv" --retries 0
+  check "[$env] $address: exit 1" test "$status" -eq 1
+  if [ "$env" = "LANG=zh_CN.UTF-8" ]; then
+    check "[$env] $address: the cause in Chinese" grep -qF "$zh_words" "$work/err"
+    check "[$env] $address: not in English" bash -c '! grep -qF "$0" "$1"' "$en_words" "$work/err"
+  else
+    check "[$env] $address: the cause in English" grep -qF "$en_words" "$work/err"
+  fi
+done <<CASES
+LANG=zh_CN.UTF-8|http://$cut_host/v/400050557_1.flv|只传输了文件的一部分|Transferred a partial file
+LANG=C.UTF-8|http://$cut_host/v/400050557_1.flv|只传输了文件的一部分|Transferred a partial file
+LANG=zh_CN.UTF-8|http://127.0.0.1:1/v/x.flv|无法连接服务器|Couldn't connect to server
+LANG=C.UTF-8|http://127.0.0.1:1/v/x.flv|无法连接服务器|Couldn't connect to server
+CASES
+kill "$cut_pid" 2>/dev/null && wait "$cut_pid" 2>/dev/null
+
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

@@ -1,4 +1,5 @@
 #include "ops/batch_download.h"
+#include "text/cause_text.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST_F(BatchTest, APageThatIsNoSeriesPageFailsTheRowAndWritesNothing) {
   form_.CheckRow(ListControl::SearchResults, row, true);
   const RunOutcome outcome = BatchDownload(form_, engine_, hosts_, settings_);
   ASSERT_EQ(outcome.parts.size(), 1u);
-  EXPECT_EQ(outcome.parts[0].failure, "the series page could not be read: " + std::string(kNoSeriesPage));
+  EXPECT_EQ(outcome.parts[0].failure, Cause(CauseCode::SeriesPageUnread, {}, CauseCode::NoSeriesPage));
   EXPECT_FALSE(outcome.Succeeded());
   EXPECT_EQ(form_.Cell(ListControl::SearchResults, row, kSearchProgress), G("下载失败"));
   EXPECT_TRUE(FilesWritten().empty()) << "no details file";
@@ -217,7 +218,8 @@ TEST_F(ExportTest, EmptyListCancelledDialogAndUnwritableFile) {
   form_.saveFileAnswer = (scratch_ / "missing" / "list.txt").string();
   const RunOutcome outcome = ExportList(form_);
   EXPECT_EQ(form_.messages.back().text.rfind(G("导出失败："), 0), 0u);
-  EXPECT_NE(form_.messages.back().text.find("No such file or directory"), std::string::npos);
+  // The system's words for the error in the window's language.
+  EXPECT_NE(form_.messages.back().text.find(G("文件或文件夹不存在")), std::string::npos) << GbkToUtf8(form_.messages.back().text);
   EXPECT_FALSE(outcome.Succeeded());
   EXPECT_FALSE(fs::exists(scratch_ / "missing"));
 }

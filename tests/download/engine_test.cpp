@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/control_file.h"
+#include "text/cause_text.h"
 #include "engine/download_engine.h"
 #include "engine/speed_meter.h"
 #include "engine/retry_pause.h"
@@ -114,7 +115,7 @@ TEST(DownloadEngine, SavesADemoSiteVideoByteForByte) {
   const TaskOutcome outcome =
       RunToEnd(engine, FastParam("http://127.0.0.1:" + std::to_string(site.Port()) + "/v/400050557_1.flv", target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_EQ(outcome.httpStatus, 200);
   EXPECT_EQ(outcome.path, target);
   const std::string bytes = ReadAll(target);
@@ -212,7 +213,7 @@ TEST(DownloadEngine, ResumesWithARangeAfterTheServerCutTheConnection) {
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, FastParam(server.Url("/cut.flv"), target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -230,7 +231,7 @@ TEST(DownloadEngine, RestartsFromZeroWhenTheServerIgnoresTheRange) {
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, FastParam(server.Url("/norange.flv"), target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_TRUE(requests[1].HasHeader("Range"));
@@ -251,7 +252,7 @@ TEST(DownloadEngine, RestartsFromZeroWhenTheResourceChangedSize) {
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, FastParam(server.Url("/grown.flv"), target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].Header("Range"), "bytes=5000-");
@@ -272,7 +273,7 @@ TEST(DownloadEngine, DoesNotFetchACompleteFileFromTheSameAddressAgain) {
 
   // Only the size is asked for (cpp-httplib answers HEAD from the GET route).
   const TaskOutcome again = RunToEnd(engine, FastParam(server.Url("/done.flv"), target));
-  EXPECT_EQ(again.state, TaskState::Finished) << again.message;
+  EXPECT_EQ(again.state, TaskState::Finished) << again.cause;
   EXPECT_EQ(again.totalBytes, static_cast<std::int64_t>(kSize));
   EXPECT_EQ(CountMethod(server, "GET"), 1u);
 
@@ -314,7 +315,7 @@ TEST(DownloadEngine, RetriesServerErrorsThenSucceeds) {
   TempDir dir;
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, FastParam(server.Url("/busy.flv"), dir / "busy.flv"));
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_EQ(server.RequestCount(), 3u);
   EXPECT_TRUE(ReadAll(dir / "busy.flv") == PatternBytes(0, 5000));
 }

@@ -1,4 +1,5 @@
 #include "ops/folder_record.h"
+#include "text/cause_text.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(FolderRecord, RoundTripKeepsTabsLineEndsAndBackslashes) {
 #endif
       {"第1讲 绪论.flv", kSeries, "http://h/v/%E7%AC%AC.flv", 7},
   };
-  std::string error;
+  Cause error;
   ASSERT_TRUE(WriteFolderRecord(dir.Path(), record, error)) << error;
 
   // One line per entry after the magic and the series: nothing inside a field breaks a line.
@@ -85,7 +86,7 @@ TEST(FolderRecord, FileNamedIgnoresLetterCaseOnly) {
   // On a disk that ignores letter case, another episode's "LECTURE ONE.flv" is the same file:
   // an episode of that title takes the next name.
   test::TempDir dir;
-  std::string error;
+  Cause error;
   ASSERT_TRUE(WriteFolderRecord(dir.Path(), record, error)) << error;
   const auto file = ClaimEpisodeFile(dir.Path(), kSeries, "http://h/v/3.flv", "LECTURE ONE", error);
   ASSERT_TRUE(file) << error;
@@ -134,7 +135,7 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
        [](const fs::path& p) {
          const fs::path elsewhere = p.parent_path().parent_path() / "elsewhere";
          fs::create_directory(elsewhere);
-         std::string error;
+         Cause error;
          WriteFolderRecord(elsewhere, FolderRecord{kSeries, {{"lecture.flv", kSeries, kUrl, 10}}}, error);
          fs::create_symlink(elsewhere / kFolderRecordName, p);
        }},
@@ -150,9 +151,10 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
     test::WriteAll(course / "lecture.flv", "the user's");
 
     EXPECT_FALSE(ReadFolderRecord(course));
-    std::string error;
+    Cause error;
     EXPECT_FALSE(ClaimEpisodeFile(course, kSeries, kUrl, "lecture", error));
-    EXPECT_NE(error.find(kFolderRecordName), std::string::npos) << error;
+    EXPECT_EQ(error.code, CauseCode::RecordUnreadableKept) << error;
+    EXPECT_NE(error.details.at(0).find(kFolderRecordName), std::string::npos) << error;
     EXPECT_FALSE(IsRecordedComplete(course / "lecture.flv", kSeries, kUrl));
     EXPECT_EQ(test::ReadAll(course / "lecture.flv"), "the user's");
     EXPECT_EQ(std::distance(fs::directory_iterator(course), fs::directory_iterator()), 2);  // nothing added
@@ -172,7 +174,7 @@ TEST(FolderRecord, LinesOfALaterVersionAreKept) {
   const std::string later = "checksum\tlecture.flv\tsha256:00ff\n";
   const std::string wider = "file\t10\t400050557\thttp://h/v/9.flv\tnine.flv\textra\n";
   test::WriteAll(dir / kFolderRecordName, "lecdl-index 1\nseries\t400050557\n" + later + wider);
-  std::string error;
+  Cause error;
   ASSERT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error)) << error;
   const std::string text = test::ReadAll(dir / kFolderRecordName);
   EXPECT_NE(text.find(later), std::string::npos) << text;
@@ -189,7 +191,7 @@ TEST(FolderRecord, TemporariesLeftByAKilledRunAreRemoved) {
   test::WriteAll(course / ".lecdl-index.4242-0.tmp", "lecdl-index 1\nser");
   test::WriteAll(course / ".lecdl-index.4242-1.tmp", "");
   test::WriteAll(course / "lecture.tmp", "the user's");
-  std::string error;
+  Cause error;
   ASSERT_TRUE(ClaimCourseFolder(save.Path(), "course", kSeries, error)) << error;
   EXPECT_FALSE(fs::exists(course / ".lecdl-index.4242-0.tmp"));
   EXPECT_FALSE(fs::exists(course / ".lecdl-index.4242-1.tmp"));
@@ -224,13 +226,13 @@ TEST(ClaimEpisodeFile, NeverTakesAFileThatIsNotTheEpisodes) {
        "lecture.flv"},
       {"the name recorded for another episode, its file since deleted",
        [&](const fs::path& d) {
-         std::string error;
+         Cause error;
          WriteFolderRecord(d, FolderRecord{kSeries, {{"lecture.flv", kSeries, other, 9}}}, error);
        },
        "lecture (2).flv"},
       {"the name recorded for this episode of another series",
        [](const fs::path& d) {
-         std::string error;
+         Cause error;
          WriteFolderRecord(d, FolderRecord{"", {{"lecture.flv", "400004700", kUrl, 9}}}, error);
        },
        "lecture (2).flv"},
@@ -244,7 +246,7 @@ TEST(ClaimEpisodeFile, NeverTakesAFileThatIsNotTheEpisodes) {
       if (entry.path().filename() != kFolderRecordName) before[PathUtf8(entry.path().filename())] = test::ReadAll(entry.path());
     }
 
-    std::string error;
+    Cause error;
     const auto file = ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->path, dir / c.expected);
@@ -263,7 +265,7 @@ TEST(ClaimEpisodeFile, NeverTakesAFileThatIsNotTheEpisodes) {
 // gives it: a re-run would otherwise write the video through the link into a file elsewhere.
 TEST(ClaimEpisodeFile, NoLinkOrOtherNonFileIsEverTheEpisodes) {
   const auto recorded = [](const fs::path& d) {
-    std::string error;
+    Cause error;
     WriteFolderRecord(d, FolderRecord{kSeries, {{"lecture.flv", kSeries, kUrl, 10}}}, error);
   };
   const auto link = [](const fs::path& d) { fs::create_symlink("../victim.txt", d / "lecture.flv"); };
@@ -293,7 +295,7 @@ TEST(ClaimEpisodeFile, NoLinkOrOtherNonFileIsEverTheEpisodes) {
     c.before(course);
     const fs::file_type type = fs::symlink_status(course / "lecture.flv").type();
 
-    std::string error;
+    Cause error;
     const auto file = ClaimEpisodeFile(course, kSeries, kUrl, "lecture", error);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->path, course / "lecture (2).flv");
@@ -321,7 +323,7 @@ TEST(ClaimDetailsFile, NeverTakesAFileThatIsNotTheSeries) {
       {"the user's file", [](const fs::path& d) { test::WriteAll(d / Utf8Path("简介.txt"), "mine"); }, "简介 (2).txt"},
       {"the details file of another series",
        [](const fs::path& d) {
-         std::string error;
+         Cause error;
          WriteFolderRecord(d, FolderRecord{"", {{"简介.txt", "400004700", "lecdl:details/400004700", -1}}}, error);
          test::WriteAll(d / Utf8Path("简介.txt"), "theirs");
        },
@@ -336,7 +338,7 @@ TEST(ClaimDetailsFile, NeverTakesAFileThatIsNotTheSeries) {
     const fs::path course = save / "course";
     fs::create_directory(course);
     c.before(course);
-    std::string error;
+    Cause error;
     const auto file = ClaimDetailsFile(course, kSeries, error);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->path, course / Utf8Path(c.expected));
@@ -353,7 +355,7 @@ TEST(ClaimEpisodeFile, AFileLeftByAnEarlierVersionIsTakenBack) {
   test::TempDir dir;
   test::WriteAll(dir / "lecture.flv", "complete video");
   if (!WriteOrigin(dir / "lecture.flv", kUrl)) GTEST_SKIP() << "no user attributes on this file system";
-  std::string error;
+  Cause error;
   const auto own = ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error);
   ASSERT_TRUE(own) << error;
   EXPECT_EQ(own->path, dir / "lecture.flv");
@@ -365,7 +367,7 @@ TEST(ClaimEpisodeFile, AFileLeftByAnEarlierVersionIsTakenBack) {
 
 TEST(ClaimEpisodeFile, CompleteOnlyAtTheRecordedSizeAndWithoutAControlFile) {
   test::TempDir dir;
-  std::string error;
+  Cause error;
   const auto file = ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error);
   ASSERT_TRUE(file) << error;
   test::WriteAll(file->path, "0123456789");
@@ -421,13 +423,13 @@ class FolderHolder {
 // this one nor lets it write: the claim gives up after its bound with the cause, touching nothing.
 TEST(ClaimEpisodeFile, AFolderLockedForTooLongIsLeftAlone) {
   test::TempDir dir;
-  std::string error;
+  Cause error;
   {
     FolderHolder holder(dir.Path());
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error));
     EXPECT_LT(std::chrono::steady_clock::now() - started, kFolderLockWait + std::chrono::seconds(5));
-    EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    EXPECT_EQ(error.code, CauseCode::FolderLocked) << error;
     EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
   }
   EXPECT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error)) << error;
@@ -439,14 +441,14 @@ TEST(FolderLock, ACancelEndsTheWaitAtOnce) {
   const fs::path course = save / "course";
   fs::create_directory(course);
   const fs::path file = course / "lecture.flv";
-  const std::vector<std::pair<const char*, std::function<bool(std::string&, const CancelToken*)>>> waits = {
+  const std::vector<std::pair<const char*, std::function<bool(Cause&, const CancelToken*)>>> waits = {
       {"course folder",
-       [&](std::string& e, const CancelToken* c) { return ClaimCourseFolder(save.Path(), "course", kSeries, e, c).has_value(); }},
+       [&](Cause& e, const CancelToken* c) { return ClaimCourseFolder(save.Path(), "course", kSeries, e, c).has_value(); }},
       {"episode file",
-       [&](std::string& e, const CancelToken* c) { return ClaimEpisodeFile(course, kSeries, kUrl, "lecture", e, c).has_value(); }},
+       [&](Cause& e, const CancelToken* c) { return ClaimEpisodeFile(course, kSeries, kUrl, "lecture", e, c).has_value(); }},
       {"details file",
-       [&](std::string& e, const CancelToken* c) { return ClaimDetailsFile(course, kSeries, e, c).has_value(); }},
-      {"complete mark", [&](std::string& e, const CancelToken* c) { return RecordComplete(file, kSeries, kUrl, 0, e, c); }},
+       [&](Cause& e, const CancelToken* c) { return ClaimDetailsFile(course, kSeries, e, c).has_value(); }},
+      {"complete mark", [&](Cause& e, const CancelToken* c) { return RecordComplete(file, kSeries, kUrl, 0, e, c); }},
   };
   FolderHolder holder(course);
   for (const auto& [what, wait] : waits) {
@@ -456,11 +458,11 @@ TEST(FolderLock, ACancelEndsTheWaitAtOnce) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       cancel.Cancel();
     });
-    std::string error;
+    Cause error;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(wait(error, &cancel));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));  // not the lock's 10 s
-    EXPECT_EQ(error, "cancelled");
+    EXPECT_EQ(error.code, CauseCode::Cancelled);
     canceller.join();
   }
   EXPECT_FALSE(fs::exists(course / kFolderRecordName));
@@ -471,7 +473,7 @@ TEST(ClaimCourseFolder, AFolderOfAnotherSeriesIsNeverShared) {
   const auto record = [](const char* series) {
     return [series](const fs::path& d) {
       fs::create_directory(d);
-      std::string error;
+      Cause error;
       WriteFolderRecord(d, FolderRecord{series, {}}, error);
     };
   };
@@ -500,7 +502,7 @@ TEST(ClaimCourseFolder, AFolderOfAnotherSeriesIsNeverShared) {
     SCOPED_TRACE(c.what);
     test::TempDir save;
     c.before(save / "有机化学导论");
-    std::string error;
+    Cause error;
     const auto choice = ClaimCourseFolder(save.Path(), title, kSeries, error);
     ASSERT_TRUE(choice) << error;
     EXPECT_EQ(choice->folder, save / c.expected);
@@ -521,7 +523,7 @@ TEST(ClaimCourseFolder, AFolderOfAnotherSeriesIsNeverShared) {
 // A series without a course title gets a folder of its own by its id, never the save folder.
 TEST(ClaimCourseFolder, AnEmptyTitleTakesTheSeriesId) {
   test::TempDir save;
-  std::string error;
+  Cause error;
   const auto choice = ClaimCourseFolder(save.Path(), "", kSeries, error);
   ASSERT_TRUE(choice) << error;
   EXPECT_EQ(choice->folder, save / kSeries);

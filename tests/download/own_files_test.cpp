@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include "ops/batch_download.h"
+#include "text/cause_text.h"
 #include "ops/runner.h"
 #include "download_fixture.h"
 #include "ops/search.h"
@@ -162,7 +163,7 @@ TEST_F(OwnFilesTest, AnEpisodeThatIsNoVideoFailsEveryTimeAndLeavesNoFile) {
   for (const S good : {S::Done, S::AlreadyComplete}) {
     const RunOutcome outcome = DownloadAll(form_, engine_, settings_);
     EXPECT_EQ(States(outcome), (std::vector<S>{good, S::Failed, good}));
-    EXPECT_EQ(outcome.items[1].cause, "the server answered with a web page, not a video");
+    EXPECT_EQ(outcome.items[1].cause, Cause(CauseCode::WebPageNotVideo));
     EXPECT_EQ(ProgressColumn(), (std::vector<std::string>{"下载结束", "下载失败", "下载结束"}));
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{".lecdl-index", "又一正常视频.flv", "正常视频.flv"}));
   }
@@ -177,9 +178,9 @@ TEST_F(OwnFilesTest, AnEpisodeThatIsNoVideoFailsEveryTimeAndLeavesNoFile) {
   ReadSeriesOf(demo::ids::kBrokenAddr);
   const RunOutcome broken = DownloadAll(form_, engine_, settings_);
   EXPECT_EQ(States(broken), (std::vector<S>{S::Done, S::Failed, S::Failed, S::Failed, S::Done}));
-  EXPECT_EQ(broken.items[1].cause, "no video address on the episode page");
-  EXPECT_EQ(broken.items[2].cause, "no video address on the episode page");
-  EXPECT_EQ(broken.items[3].cause, "HTTP status 404");
+  EXPECT_EQ(broken.items[1].cause, Cause(CauseCode::NoVideoAddress));
+  EXPECT_EQ(broken.items[2].cause, Cause(CauseCode::NoVideoAddress));
+  EXPECT_EQ(broken.items[3].cause, Cause(CauseCode::HttpStatus, {"404"}));
   for (const auto& request : server_.Site().Log().Snapshot()) EXPECT_NE(request.target, "/") << request.method;
   EXPECT_EQ(FilesIn(SaveDir() / "缺失地址测试课程"), (std::vector<std::string>{".lecdl-index", "正常一.flv", "正常二.flv"}));
 }
@@ -218,7 +219,7 @@ TEST_F(OwnFilesTest, ASkippedEpisodeMakesItsSeriesFail) {
   const RunOutcome& broken = outcome.parts[0];
   EXPECT_EQ(States(broken), (std::vector<S>{S::Done, S::Failed, S::Skipped, S::Failed, S::Done}));
   EXPECT_EQ(broken.items[2].position, 3);
-  EXPECT_EQ(broken.items[2].cause, "the episode's address page names no video");
+  EXPECT_EQ(broken.items[2].cause, Cause(CauseCode::AddressPageNoVideo));
   EXPECT_FALSE(broken.Succeeded());
   EXPECT_TRUE(outcome.parts[1].Succeeded());
   EXPECT_FALSE(outcome.Succeeded());

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/control_file.h"
+#include "text/cause_text.h"
 #include "engine/download_engine.h"
 #include "engine/segment_plan.h"
 #include "engine/download_job.h"
@@ -152,7 +153,7 @@ TEST(SegmentedDownload, FourConnectionsLandEveryByteInPlace) {
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, Connections(4, server.Url("/big.flv"), target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_EQ(outcome.totalBytes, kSize);
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
   EXPECT_FALSE(fs::exists(PartPathFor(target)));
@@ -184,7 +185,7 @@ TEST(SegmentedDownload, ACutPieceIsFetchedAgainFromWhereItStopped) {
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, Connections(4, server.Url("/cut.flv"), target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
   EXPECT_GE(Ranges(server).size(), 5u);
 }
@@ -198,7 +199,7 @@ TEST(SegmentedDownload, AServerThatIgnoresRangesIsReadWithOneConnection) {
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, Connections(4, server.Url("/whole.flv"), target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_EQ(fs::file_size(target), static_cast<std::uintmax_t>(kSize));
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
 }
@@ -213,7 +214,7 @@ TEST(SegmentedDownload, ASlowPieceIsSharedWithConnectionsThatFinished) {
   DownloadEngine engine;
   const TaskOutcome outcome = RunToEnd(engine, Connections(4, server.Url("/uneven.flv"), target));
 
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
   // Beyond the four first pieces, at least one request took over the back of the slow one.
   const std::vector<std::string> ranges = Ranges(server);
@@ -249,7 +250,7 @@ TEST(SegmentedDownload, EveryPieceResumesFromTheControlFile) {
   ASSERT_TRUE(WritePartRecord(PartPathFor(target), *record));
   DownloadEngine again;
   const TaskOutcome outcome = RunToEnd(again, Connections(4, fast.Url("/resume.flv"), target));
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
   // No request starts on bytes that were already on disk.
   const std::vector<std::string> ranges = Ranges(fast);
@@ -298,7 +299,7 @@ TEST(SegmentedDownload, ControlFilesOfTheEarlierReleaseResume) {
 
     DownloadEngine engine;
     const TaskOutcome outcome = RunToEnd(engine, Connections(c.connections, server.Url("/old.flv"), target));
-    ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+    ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
     EXPECT_TRUE(ReadAll(target) == PatternBytes(0, kSize));
     EXPECT_FALSE(fs::exists(PartPathFor(target)));
     const std::vector<std::string> ranges = Ranges(server);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../app/unused_port.h"
+#include "text/cause_text.h"
 #include "../download/download_fixture.h"
 #include "../download/engine_helpers.h"
 #include "engine/control_file.h"
@@ -112,7 +113,7 @@ TEST(FaultMatrix, ResetsLeaveTheFileMarkedIncompleteAndTheNextRunResumesByteExac
     EXPECT_EQ(record->done, c.at) << c.name;  // what came is kept, flushed and counted
 
     const TaskOutcome again = RunToEnd(param);
-    ASSERT_EQ(again.state, TaskState::Finished) << c.name << ": " << again.message;
+    ASSERT_EQ(again.state, TaskState::Finished) << c.name << ": " << again.cause;
     EXPECT_TRUE(test::ReadAll(target) == body) << c.name;
     EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
     const std::vector<std::string> ranges = server.Ranges();
@@ -125,7 +126,7 @@ TEST(FaultMatrix, ABodyLongerThanItsContentLengthKeepsOnlyTheAnnouncedBytes) {
   test::ScriptedServer server(body, {{End::Extra, 5000}});
   test::TempDir dir;
   const TaskOutcome outcome = RunToEnd(QuickParam(server.Url(), dir / "file.flv"));
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_TRUE(test::ReadAll(dir / "file.flv") == body);
 }
 
@@ -183,6 +184,8 @@ class SiteVideo {
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// The words the command line shows in English.
+bool Has(const Cause& cause, const std::string& part) { return Has(CauseWords(cause, Language::English), part); }
 
 TEST(FaultMatrix, AnswersThatAreNoVideoFailTheTaskWithTheirCauseAndWriteNothing) {
   struct Case {
@@ -206,7 +209,7 @@ TEST(FaultMatrix, AnswersThatAreNoVideoFailTheTaskWithTheirCauseAndWriteNothing)
     const auto start = Clock::now();
     const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
     EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
-    EXPECT_TRUE(Has(outcome.message, c.cause)) << c.name << ": " << outcome.message;
+    EXPECT_TRUE(Has(outcome.cause, c.cause)) << c.name << ": " << outcome.cause;
     EXPECT_FALSE(fs::exists(target)) << c.name;
     EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
     EXPECT_LT(Clock::now() - start, 10s) << c.name;
@@ -238,7 +241,7 @@ TEST(FaultMatrix, AnswersThatBreakHttpAreNamed) {
     test::TempDir dir;
     const TaskOutcome outcome = RunToEnd(QuickParam(server.Url("/file.flv"), dir / "file.flv"));
     EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
-    EXPECT_TRUE(Has(outcome.message, c.cause)) << c.name << ": " << outcome.message;
+    EXPECT_TRUE(Has(outcome.cause, c.cause)) << c.name << ": " << outcome.cause;
     EXPECT_FALSE(fs::exists(dir / "file.flv")) << c.name;
   }
 }
@@ -248,7 +251,7 @@ TEST(FaultMatrix, AControlFileInAFolderThatIsGoneSaysTheFolderIsMissing) {
   test::TempDir dir;
   const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), dir / "gone" / "file.flv"));
   EXPECT_EQ(outcome.state, TaskState::Failed);
-  EXPECT_TRUE(Has(outcome.message, "the folder " + (dir / "gone").string() + " is missing")) << outcome.message;
+  EXPECT_TRUE(Has(outcome.cause, "the folder " + (dir / "gone").string() + " is missing")) << outcome.cause;
 }
 
 TEST(FaultMatrix, AnswersNeverSilentForTheReceiveTimeOutEndAtTheirBounds) {
@@ -275,7 +278,7 @@ TEST(FaultMatrix, AnswersNeverSilentForTheReceiveTimeOutEndAtTheirBounds) {
     const auto start = Clock::now();
     const TaskOutcome outcome = RunToEnd(param);
     EXPECT_EQ(outcome.state, TaskState::Failed) << c.name;
-    EXPECT_TRUE(Has(outcome.message, c.cause)) << c.name << ": " << outcome.message;
+    EXPECT_TRUE(Has(outcome.cause, c.cause)) << c.name << ": " << outcome.cause;
     EXPECT_LT(Clock::now() - start, 10s) << c.name;
   }
 }
@@ -310,7 +313,7 @@ TEST(FaultMatrix, APartOfAnotherVersionIsNeverSpliced) {
   test::TempDir dir;
   const fs::path target = dir / "file.flv";
   const TaskOutcome outcome = RunToEnd(QuickParam(server.Url("/file.flv"), target));
-  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.message;
+  ASSERT_EQ(outcome.state, TaskState::Finished) << outcome.cause;
   EXPECT_TRUE(test::ReadAll(target) == after) << "two files spliced";
   const auto requests = server.Requests();
   ASSERT_GE(requests.size(), 2u);
@@ -365,7 +368,7 @@ TEST(FaultMatrix, AResumeThatGetsAnotherFileOrTheWholeFileStartsAgainFromTheFirs
     test::TempDir dir;
     const fs::path target = dir / "file.flv";
     const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
-    ASSERT_EQ(outcome.state, TaskState::Finished) << c.name << ": " << outcome.message;
+    ASSERT_EQ(outcome.state, TaskState::Finished) << c.name << ": " << outcome.cause;
     EXPECT_TRUE(test::ReadAll(target) == SiteVideo::Bytes(SiteVideo::Size(), c.replaced)) << c.name;
     EXPECT_FALSE(fs::exists(PartPathFor(target))) << c.name;
   }
@@ -387,8 +390,8 @@ TEST(FaultMatrix, AVolumeWithoutRoomForTheFileFailsBeforeAByteIsWritten) {
   const fs::path target = volume / "file.flv";
   const TaskOutcome outcome = RunToEnd(QuickParam(site.Url(), target));
   EXPECT_EQ(outcome.state, TaskState::Failed);
-  EXPECT_TRUE(Has(outcome.message, "the file needs 2.")) << outcome.message;
-  EXPECT_TRUE(Has(outcome.message, "KB are free") || Has(outcome.message, "MB are free")) << outcome.message;
+  EXPECT_TRUE(Has(outcome.cause, "the file needs 2.")) << outcome.cause;
+  EXPECT_TRUE(Has(outcome.cause, "KB are free") || Has(outcome.cause, "MB are free")) << outcome.cause;
   EXPECT_FALSE(fs::exists(target));
   EXPECT_FALSE(fs::exists(PartPathFor(target)));
 }

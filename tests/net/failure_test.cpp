@@ -10,7 +10,9 @@
 
 #include "fetch_helpers.h"
 #include "net/fetch.h"
+#include "support/raw_server.h"
 #include "support/test_server.h"
+#include "text/cause_text.h"
 
 namespace lecdl {
 namespace {
@@ -103,6 +105,33 @@ TEST(Failure, RefusedConnectionGivesEmptyBodyAndEmptyOutputs) {
   EXPECT_EQ(result.location, "");
   EXPECT_EQ(result.rawHeaders, "");
   EXPECT_EQ(FetchPageText(address), "");
+}
+
+// What the HTTP library reports becomes a code of ours, with words in every language.
+TEST(Failure, EachWayAFetchFailsHasItsOwnCause) {
+  struct Case {
+    const char* name;
+    std::string answer;  // the whole answer, then the connection closes
+    FetchEnd end;
+    Cause cause;
+  };
+  const Case cases[] = {
+      {"a body shorter than its Content-Length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", FetchEnd::CutShort,
+       CauseCode::PartialFile},
+      {"nothing at all", "", FetchEnd::Failed, CauseCode::NothingReturned},
+      {"a status of 404", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", FetchEnd::Failed,
+       Cause(CauseCode::HttpStatus, {"404"})},
+  };
+  for (const Case& c : cases) {
+    test::RawServer server([&c](const std::string&) { return c.answer; });
+    FetchResult result;
+    WebFetch(QuickRequest(server.Url("/page")), result);
+    EXPECT_EQ(result.end, c.end) << c.name;
+    EXPECT_EQ(result.cause, c.cause) << c.name << ": " << result.cause;
+  }
+  FetchResult refused;
+  WebFetch(QuickRequest("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/page"), refused);
+  EXPECT_EQ(refused.cause, Cause(CauseCode::CannotConnect)) << refused.cause;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "fetch_helpers.h"
 #include "net/fetch.h"
 #include "encode.h"
+#include "text/cause_text.h"
 #include "support/raw_server.h"
 #include "support/test_server.h"
 

@@ -13,6 +13,7 @@
 #include "net/fetch.h"
 #include "net/fetch_session.h"
 #include "net/stats_fetch.h"
+#include "text/cause_text.h"
 #include "support/test_server.h"
 #include "support/silent_server.h"
 
@@ -56,16 +57,16 @@ TEST(SlowServers, EachBoundEndsTheFetchWhenItSays) {
     long totalMs;
     FetchEnd end;
     double atLeast, atMost;  // seconds
-    const char* cause;       // part of the cause; "" when complete
+    CauseCode cause;         // None when complete
   };
   const Case cases[] = {
       {"thin bursts end at one window, not at the total bound", server.Url("/thin-bursts"), 20'000,
-       FetchEnd::CutShort, 0.9, 3.0, "fewer than 1024 bytes in 1 s"},
-      {"thick bursts run to the end of the body", server.Url("/thick-bursts"), 20'000, FetchEnd::Complete, 2.2, 8.0, ""},
+       FetchEnd::CutShort, 0.9, 3.0, CauseCode::TooSlow},
+      {"thick bursts run to the end of the body", server.Url("/thick-bursts"), 20'000, FetchEnd::Complete, 2.2, 8.0, CauseCode::None},
       {"an endless fast enough trickle ends at the total bound", server.Url("/endless-thick"), 2'500,
-       FetchEnd::CutShort, 2.4, 5.0, "imeout"},
+       FetchEnd::CutShort, 2.4, 5.0, CauseCode::TimedOut},
       {"a server that never answers ends at one window", silentUrl, 20'000, FetchEnd::Failed, 0.9, 3.0,
-       "fewer than 1024 bytes in 1 s"},
+       CauseCode::TooSlow},
   };
   for (const Case& c : cases) {
     FetchRequest request = QuickRequest(c.url);
@@ -79,7 +80,7 @@ TEST(SlowServers, EachBoundEndsTheFetchWhenItSays) {
     EXPECT_EQ(result.end, c.end) << c.name << ": " << result.cause;
     EXPECT_GE(took, c.atLeast) << c.name;
     EXPECT_LE(took, c.atMost) << c.name;
-    EXPECT_NE(result.cause.find(c.cause), std::string::npos) << c.name << ": " << result.cause;
+    EXPECT_EQ(result.cause.code, c.cause) << c.name << ": " << result.cause;
     if (c.end == FetchEnd::Complete) {
       EXPECT_TRUE(body == PatternBytes(0, 6 * 1100)) << c.name << ": " << body.size() << " bytes";
     } else if (c.end == FetchEnd::CutShort) {

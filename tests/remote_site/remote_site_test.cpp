@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "text/cause_text.h"
 #include "app/hosts.h"
 #include "engine/control_file.h"
 #include "engine/download_engine.h"
@@ -47,7 +48,7 @@ class RemoteSiteTest : public ::testing::Test {
   void ReadTheSeries() {
     form_.SetText(TextBox::SeriesAddress, "http://" + hosts_.site + "/serie_" + kSeries + ".shtml");
     const RunOutcome read = ReadSeries(form_, hosts_);
-    ASSERT_EQ(read.failure, "");
+    ASSERT_TRUE(read.failure.Empty()) << read.failure;
     form_.messages.clear();
   }
 
@@ -77,7 +78,7 @@ TEST_F(RemoteSiteTest, ReadsASeriesAndSearches) {
 
   form_.SetText(TextBox::Keyword, Utf8ToGbk("\xE6\x95\xB0\xE6\x8D\xAE"));  // 数据
   const RunOutcome found = SearchSite(form_, hosts_);
-  EXPECT_EQ(found.failure, "");
+  EXPECT_TRUE(found.failure.Empty()) << found.failure;
   EXPECT_FALSE(form_.Rows(ListControl::SearchResults).empty());
 }
 
@@ -104,7 +105,7 @@ TEST_F(RemoteSiteTest, DownloadAllSavesIntoTheCourseFolderAndKnowsItsFilesNextTi
   ReadTheSeries();
   DownloadEngine engine;
   const RunOutcome first = DownloadAll(form_, engine, settings_);
-  ASSERT_EQ(first.failure, "");
+  ASSERT_TRUE(first.failure.Empty()) << first.failure;
   ASSERT_EQ(first.items.size(), 6u);
   const auto& rows = form_.Rows(ListControl::Episodes);
   const std::filesystem::path folder = save_ / Utf8Path(GbkToUtf8(form_.CourseTitle()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog.h"
+#include "text/cause_text.h"
 #include "ops/series_reader.h"
 #include "site_fixture.h"
 
@@ -170,19 +171,20 @@ TEST_F(ReadSeriesTest, APageThatIsNoSeriesPageIsUnreadNotAnEmptySeries) {
   const RunOutcome outcome = Read(demo::ids::kPortal);  // a sign-in portal answered with 200
   EXPECT_EQ(outcome.end, RunEnd::Finished);
   EXPECT_FALSE(outcome.Succeeded());
-  EXPECT_EQ(outcome.failure, "the series page could not be read: " + std::string(kNoSeriesPage));
+  EXPECT_EQ(outcome.failure, Cause(CauseCode::SeriesPageUnread, {}, CauseCode::NoSeriesPage));
   EXPECT_TRUE(outcome.items.empty());
   EXPECT_TRUE(form_.Rows(ListControl::Episodes).empty());
   EXPECT_EQ(form_.LabelText(Label::SeriesStatus), G("目录页面读取失败！"));
   ASSERT_EQ(form_.messages.size(), 1u);
-  EXPECT_EQ(form_.messages[0].text, G("目录页面读取失败！") + std::string(kNoSeriesPage));
+  // The window says why in its own language.
+  EXPECT_EQ(form_.messages[0].text, G("目录页面读取失败！该页面不是目录页面（没有课程标题，也没有视频列表）"));
   EXPECT_EQ(Requests(), std::vector<std::string>{"/serie_400099001.shtml"});  // no counter, no address page
 
   // A series page with its markers and no episodes, and one with episodes and no course title,
   // are series.
   for (const char* id : {demo::ids::kEmpty, demo::ids::kNoTitle}) {
     const RunOutcome series = Read(id);
-    EXPECT_TRUE(series.failure.empty()) << id << ": " << series.failure;
+    EXPECT_TRUE(series.failure.Empty()) << id << ": " << series.failure;
     EXPECT_EQ(form_.Rows(ListControl::Episodes).size(), demo::FindSeries(id)->episodes.size()) << id;
   }
 }
@@ -212,7 +214,7 @@ TEST_F(ReadSeriesTest, AddressCheck) {
   const RunOutcome outcome = ReadSeries(form_, hosts_);
   // Passed the check, but the fetch failed: a failed read, no rows.
   EXPECT_EQ(form_.messages.back().text.rfind(G("目录页面读取失败！"), 0), 0u);
-  EXPECT_FALSE(outcome.failure.empty());
+  EXPECT_FALSE(outcome.failure.Empty());
   EXPECT_TRUE(form_.Rows(ListControl::Episodes).empty());
 }
 
@@ -250,7 +252,7 @@ TEST(ReadSeriesUnreachable, AFailedReadWithItsCauseAndNoRows) {
   const RunOutcome outcome = ReadSeries(form, hosts);
   EXPECT_TRUE(form.Rows(ListControl::Episodes).empty());
   EXPECT_EQ(outcome.end, RunEnd::Finished);
-  EXPECT_NE(outcome.failure.find("the series page could not be read"), std::string::npos) << outcome.failure;
+  EXPECT_EQ(outcome.failure.code, CauseCode::SeriesPageUnread) << outcome.failure;
   EXPECT_FALSE(outcome.Succeeded());
   EXPECT_EQ(form.messages.back().text.rfind(Utf8ToGbk("目录页面读取失败！"), 0), 0u);
 }
