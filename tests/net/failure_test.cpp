@@ -102,7 +102,7 @@ TEST(Failure, RefusedConnectionGivesEmptyBodyAndEmptyOutputs) {
   EXPECT_EQ(result.receivedCookies, "");
   EXPECT_EQ(result.location, "");
   EXPECT_EQ(result.rawHeaders, "");
-  EXPECT_EQ(FetchPageText(address), "");
+  EXPECT_EQ(FetchPage(address).text, "");
 }
 
 }  // namespace
