@@ -29,7 +29,7 @@ serve_local "$work/site.out" "$BIN/lecdl-demo-site" --port 0 --latency-ms "$LATE
 site_pid=$served_pid
 host=$served_at
 [ -n "$host" ] || { echo "demo site did not start"; exit 1; }
-printf '[HOSTS]\nsite=%s\nvideo=%s\nstats=%s\nstatus=%s\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+hosts_ini "$host" >"$work/ini.ini"
 lecdl() { "$BIN/lecdl" --config "$work/ini.ini" "$@"; }
 
 echo "first download of series $SERIES (not timed)"

@@ -70,14 +70,14 @@ serve_local "$work/site.out" "$BIN/lecdl-demo-site" --port 0 --latency-ms "$LATE
 site_pid=$served_pid
 host=$served_at
 [ -n "$host" ] || die "the demo site did not start: $(cat "$work/site.out")"
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+hosts_ini "$host" >"$work/ini.ini"
 url="http://$host/serie_$SERIES.shtml"
 
 serve_local "$work/silent.out" "$BIN/lecdl-demo-site" --port 0 --latency-ms 3600000
 silent_pid=$served_pid
 silent=$served_at
 [ -n "$silent" ] || die "the silent counter host did not start: $(cat "$work/silent.out")"
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$silent" "$host" >"$work/silent.ini"
+hosts_ini "$host" stats="$silent" >"$work/silent.ini"
 
 # Every request of the loop is bounded, as lecdl's are.
 fetch() { curl -s --max-time 30 "$@"; }

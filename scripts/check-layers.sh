@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header of a layer its own layer may not use. The arrows
 # below are the drawing of src/README.md: each layer names the layers it may include.
+# The build enforces the same (each library shows only its own folder and what it links); this
+# script says it in words, and names the file and the include that break it.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 

@@ -15,8 +15,7 @@ site=$served_pid
 trap 'kill $site 2>/dev/null; rm -rf "$work"' EXIT
 host=$served_at
 [ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' \
-  "$host" "$host" "$host" "$host" "$host" >"$work/ini.ini"
+hosts_ini "$host" >"$work/ini.ini"
 lecdl() { echo "\$ lecdl $*"; build/bin/lecdl --config "$work/ini.ini" "$@"; echo; }
 
 lecdl --version

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "engine/download_job.h"
 #include "engine/rate_limit.h"
 #include "net/address.h"
 #include "net/curl_init.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/download_job.h"
+#include "engine/job_context.h"
 #include "engine/speed_meter.h"
 #include "engine/task_param.h"
 #include "net/curl_handles.h"

@@ -3,23 +3,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/control_file.h"
 #include "engine/http_attempt.h"
 #include "engine/piece_download.h"
 #include "engine/segment_plan.h"
+#include "os/file_io.h"
 
 namespace lecdl {
 
 namespace {
-
-std::int64_t FileSize(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? -1 : static_cast<std::int64_t>(size);
-}
 
 // Only learns the size: the body of a HEAD is empty.
 class HeadSink : public BodySink {

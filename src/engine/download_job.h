@@ -11,28 +11,12 @@
 // a whole body in place of a range; a server that does not serve ranges as asked turns the list
 // into that one piece.
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 
+#include "engine/job_context.h"
 #include "engine/task_param.h"
-#include "net/curl_handles.h"
 
 namespace lecdl {
-
-class RateLimit;
-
-struct JobProgress {
-  std::atomic<std::int64_t> heldBytes{0};   // bytes of the resource in the target so far
-  std::atomic<std::int64_t> totalBytes{-1};  // -1 while unknown
-};
-
-struct JobContext {
-  CURLM* multi = nullptr;  // a stop request wakes it (curl_multi_wakeup), also during retry pauses
-  const std::atomic<bool>* stop = nullptr;
-  JobProgress* progress = nullptr;
-  RateLimit* rateLimit = nullptr;  // the task's speed limit, shared by its connections; none: no limit
-};
 
 // `url` is the address as the connection uses it.
 TaskOutcome RunDownloadJob(const TaskParam& param, const std::string& url, JobContext& context);

@@ -7,7 +7,6 @@
 #include <list>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "engine/http_attempt.h"
@@ -16,6 +15,7 @@
 #include "engine/segment_plan.h"
 #include "engine/target_file.h"
 #include "engine/write_bounds.h"
+#include "os/file_io.h"
 
 namespace lecdl {
 
@@ -26,12 +26,6 @@ using Clock = std::chrono::steady_clock;
 // Longest sleep on the sockets. A stop request wakes the multi handle at once; this only bounds
 // how late a stall or the end of a retry pause is seen when nothing else wakes the loop.
 constexpr std::chrono::milliseconds kMaxWait{200};
-
-std::int64_t FileSize(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  return ec ? -1 : static_cast<std::int64_t>(size);
-}
 
 class PieceDownload;
 struct Piece;

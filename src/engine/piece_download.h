@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/control_file.h"
-#include "engine/download_job.h"
+#include "engine/job_context.h"
 #include "engine/task_param.h"
 
 namespace lecdl {

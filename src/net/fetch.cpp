@@ -81,8 +81,4 @@ FetchedPage FetchPage(std::string_view address, FetchSession* session, const Can
   return page;
 }
 
-std::string FetchPageText(std::string_view address, FetchSession* session, const CancelToken* cancel) {
-  return FetchPage(address, session, cancel).text;
-}
-
 }  // namespace lecdl

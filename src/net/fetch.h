@@ -69,12 +69,8 @@ inline constexpr std::string_view DefaultUserAgent =
 std::string WebFetch(const FetchRequest& request, FetchResult& result);
 std::string WebFetch(const FetchRequest& request);
 
-// A plain GET with every option at its default; the body up to its first zero byte. With a session,
-// over the connection it keeps.
-std::string FetchPageText(std::string_view address, FetchSession* session = nullptr,
-                          const CancelToken* cancel = nullptr);
-
-// A page as FetchPageText reads it, with how the fetch ended.
+// A plain GET with every option at its default: the body up to its first zero byte, with how the
+// fetch ended. With a session, over the connection it keeps.
 struct FetchedPage {
   std::string text;
   FetchEnd end = FetchEnd::Failed;

@@ -5,17 +5,12 @@
 #include "engine/control_file.h"
 #include "ops/folder_record.h"
 #include "ops/save_place.h"
+#include "os/file_io.h"
 #include "net/fetch.h"
 
 namespace lecdl {
 
 namespace {
-
-std::int64_t FileSize(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? -1 : static_cast<std::int64_t>(size);
-}
 
 // A file this task made and left empty, with nothing to resume: gone, so no empty ".flv" looks
 // like a video.

@@ -20,12 +20,6 @@ std::string Numbered(const std::string& name, int n) {
   return n == 1 ? name : name + " (" + std::to_string(n) + ")";
 }
 
-std::int64_t FileSize(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? -1 : static_cast<std::int64_t>(size);
-}
-
 bool Exists(const std::filesystem::path& path) { return WhatIsAt(path) != NameHolds::Nothing; }
 
 // Something at the name that is no plain file: a link (never followed), folder, pipe or device.

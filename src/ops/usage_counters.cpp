@@ -12,7 +12,7 @@ namespace lecdl {
 
 namespace {
 
-// The counter page as FetchPageText reads it, but bounded like the statistics fetch, so that a
+// The counter page as FetchPage reads it, but bounded like the statistics fetch, so that a
 // silent counter host holds the caller no longer than the status text would.
 std::string CounterPage(const Hosts& hosts) {
   FetchRequest request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ enum class NameHolds {
   Other,  // a link, junction, pipe or device; or what cannot be looked at
 };
 NameHolds WhatIsAt(const std::filesystem::path& path);
+
+// The size in bytes of the file at `path` (a link is followed); -1 when there is none or it
+// cannot be looked at.
+std::int64_t FileSize(const std::filesystem::path& path);
 
 // What reading a file found.
 struct ReadResult {

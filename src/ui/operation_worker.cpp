@@ -57,11 +57,6 @@ bool OperationWorker::Start(std::function<void()> job) {
   return true;
 }
 
-bool OperationWorker::Busy() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->busy;
-}
-
 bool OperationWorker::WaitIdle(std::chrono::milliseconds timeout, const std::function<void()>& pump) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock lock(state_->mutex);

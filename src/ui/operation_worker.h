@@ -20,7 +20,6 @@ class OperationWorker {
 
   // Runs `job` on the worker thread; false, with nothing started, while a job runs.
   bool Start(std::function<void()> job);
-  bool Busy() const;
   // True once no job runs; calls `pump` between short sleeps meanwhile (the GUI thread keeps
   // serving the job's calls). False when `timeout` passed first.
   bool WaitIdle(std::chrono::milliseconds timeout, const std::function<void()>& pump);

@@ -160,7 +160,7 @@ TEST(UpdateCheck, DecisionsAgainstTheDemoSite) {
     EXPECT_EQ(decision.notes, Utf8ToGbk("版本 191 的更新内容：\r\n下载更稳定，   断点续传更可靠。\r\n"
                                         "界面与搜索的小改进。\r\n"));
     EXPECT_EQ(decision.info.page, "http://" + server.HostPort() + "/update/lecdl-191.html");
-    EXPECT_FALSE(FetchPageText(decision.info.page).empty()) << "the download page is served";
+    EXPECT_FALSE(FetchPage(decision.info.page).text.empty()) << "the download page is served";
   }
 }
 

@@ -30,7 +30,7 @@ serve_local "$work/site.out" "$bin/lecdl-demo-site" --port 0 --fault status:404@
 site_pid=$served_pid
 host=$served_at
 [ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+hosts_ini "$host" >"$work/ini.ini"
 
 run() {  # run ARGS...: sets status, err
   "$bin/lecdl" --config "$work/ini.ini" "$@" >"$work/out" 2>"$work/err"

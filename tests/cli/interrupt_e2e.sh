@@ -33,7 +33,7 @@ silent=$host
 
 ini() {  # ini SITE VIDEO STATS: a settings file with these hosts
   local file="$work/ini-$1-$2-$3.ini"
-  printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' "$1" "$2" "$3" "$site" "$site" >"$file"
+  hosts_ini "$site" site="$1" video="$2" stats="$3" >"$file"
   echo "$file"
 }
 now_ms() { date +%s%3N; }

@@ -5,7 +5,7 @@
 set -uo pipefail
 bin=$1
 source "$(dirname "$0")/demo_site.sh"
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+hosts_ini "$host" >"$work/ini.ini"
 
 run() {  # run ENV-ASSIGNMENT... -- ARGS...: the program under exactly that locale; sets err, status
   local env=()

@@ -8,6 +8,7 @@
 
 #include "cli/display_width.h"
 #include "site_server.h"
+#include "support/hosts_ini.h"
 #include "support/pty_run.h"
 #include "support/temp_dir.h"
 #include "text/char_step.h"
@@ -86,8 +87,7 @@ class LiveTerminal : public testing::Test {
  protected:
   void SetUp() override {
     site_.Site().SetFault("*", *demo::ParseFaultSpec("slow:262144", nullptr));
-    test::WriteAll(dir_ / "ini.ini", "[HOSTS]\nsite=" + site_.HostPort() + "\nvideo=" + site_.HostPort() +
-                                         "\nstats=" + site_.HostPort() + "\nstatus=" + site_.HostPort() + "\n");
+    test::WriteAll(dir_ / "ini.ini", test::HostsIni(site_.HostPort()));
   }
 
   test::PtyRun Lecdl(std::vector<std::string> args, const std::function<std::string(const std::string&)>& typed) {

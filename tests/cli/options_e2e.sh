@@ -21,11 +21,8 @@ start_host proxy proxy
 start_host silent silent
 start_host big bytes 4194304  # 4 MiB
 
-ini() {  # ini FILE HOST: every host of the settings file at HOST
-  printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$2" "$2" "$2" "$2" >"$1"
-}
-ini "$work/ini.ini" "$host"
-ini "$work/silent.ini" "$silent"
+hosts_ini "$host" >"$work/ini.ini"
+hosts_ini "$silent" >"$work/silent.ini"
 run() {  # run ARGS...: status in $status, output in $work/out and $work/err, seconds in $took
   local start=$SECONDS
   "$bin/lecdl" --config "$work/ini.ini" "$@" </dev/null >"$work/out" 2>"$work/err"

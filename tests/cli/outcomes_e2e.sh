@@ -37,9 +37,9 @@ start_site() {  # start_site PORT [ARGS...]: sets host
 }
 
 start_site 0
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$host" "$host" "$host" "$host" >"$work/ini.ini"
+hosts_ini "$host" >"$work/ini.ini"
 # Nothing listens on port 1: the site is down.
-printf '[HOSTS]\r\nsite=127.0.0.1:1\r\nvideo=127.0.0.1:1\r\nstats=127.0.0.1:1\r\nstatus=127.0.0.1:1\r\n' >"$work/down.ini"
+hosts_ini 127.0.0.1:1 >"$work/down.ini"
 
 # A sanitizer's report ends a run with the same status as a failure: looked for on its own.
 clean() {  # clean STDERR_FILE WHAT

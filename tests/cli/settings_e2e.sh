@@ -8,9 +8,8 @@ bin=$1
 source "$(dirname "$0")/demo_site.sh"
 
 # A settings file that reaches the demo site, and one that reaches nothing (port 1 refuses).
-hosts() { printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\n' "$1" "$1" "$1" "$1"; }
-good() { mkdir -p "$(dirname "$1")"; hosts "$host" >"$1"; }
-dead() { mkdir -p "$(dirname "$1")"; hosts 127.0.0.1:1 >"$1"; }
+good() { mkdir -p "$(dirname "$1")"; hosts_ini "$host" >"$1"; }
+dead() { mkdir -p "$(dirname "$1")"; hosts_ini 127.0.0.1:1 >"$1"; }
 
 # A copy of the program in a folder of its own, so that "beside the program" is ours to arrange.
 mkdir -p "$work/program"
@@ -62,7 +61,7 @@ done
 # Hosts written as addresses are read as the host they name; another scheme or a path is refused
 # with the accepted form, and nothing is requested.
 while IFS='|' read -r label site expected; do
-  printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\n' "$site" "$host" "$host" >"$work/hosts.ini"
+  hosts_ini "$host" site="$site" >"$work/hosts.ini"
   "$bin/lecdl" --config "$work/hosts.ini" list 400050557 --range 1-1 </dev/null >"$work/out" 2>"$work/err"
   status=$?
   check "site=$label: exit $expected" test "$status" -eq "$expected"
@@ -80,7 +79,7 @@ host:port/path|$host/serie|2
 EOF
 
 # A settings file in UTF-16 (as a Windows editor saves "Unicode") is reported, not read as empty.
-hosts "$host" | iconv -f UTF-8 -t UTF-16 >"$work/utf16.ini"
+hosts_ini "$host" | iconv -f UTF-8 -t UTF-16 >"$work/utf16.ini"
 "$bin/lecdl" --config "$work/utf16.ini" list 999999999 </dev/null >"$work/out" 2>"$work/err"
 check "UTF-16 settings: reported" grep -qF "utf16.ini is UTF-16 text, not UTF-8 or GBK; its settings are not read" "$work/err"
 # Values with blanks around them, as a hand edit leaves them.

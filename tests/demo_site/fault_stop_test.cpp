@@ -7,6 +7,7 @@
 
 #include "raw_http.h"
 #include "site_server.h"
+#include "support/poll_until.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ TEST(FaultStopTest, StopWakesStalledAndTricklingAnswers) {
       return rawhttp::Get(port, "/v/400050557_2.flv", {}, std::chrono::milliseconds(20000),
                           std::chrono::milliseconds(30000));
     });
-    for (int i = 0; i < 500 && server.Site().VideoRequests("400050557_2") == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    lecdl::test::PollUntil([&] { return server.Site().VideoRequests("400050557_2") != 0; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it reach the wait
 
     const auto start = Clock::now();

@@ -22,6 +22,7 @@
 #include "engine/retry_pause.h"
 #include "engine_helpers.h"
 #include "site_server.h"
+#include "support/poll_until.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 #include "video.h"
@@ -32,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::PatternBytes;
+using test::PollUntil;
 using test::TestServer;
 
 using test::ReadAll;
@@ -137,12 +139,14 @@ TEST(DownloadEngine, TargetHasFullLengthBeforeTheFirstByteAndCountFallsToZeroAtT
   ASSERT_TRUE(engine.AddTask(FastParam(server.Url("/slow.flv"), target)));
 
   bool sawFullLengthEarly = false;
-  for (int i = 0; i < 500 && engine.IsActive() && !sawFullLengthEarly; ++i) {
-    std::error_code ec;
-    const auto size = fs::file_size(target, ec);
-    if (!ec && size == kSize && engine.ReceivedBytes() == 0) sawFullLengthEarly = true;
-    std::this_thread::sleep_for(5ms);
-  }
+  PollUntil(
+      [&] {
+        std::error_code ec;
+        const auto size = fs::file_size(target, ec);
+        sawFullLengthEarly = !ec && size == kSize && engine.ReceivedBytes() == 0;
+        return sawFullLengthEarly || !engine.IsActive();
+      },
+      2500ms, 5ms);
   EXPECT_TRUE(sawFullLengthEarly);
   EXPECT_EQ(engine.TotalBytes(), static_cast<std::int64_t>(kSize));
   ASSERT_TRUE(engine.WaitUntilIdle(20s));
@@ -165,11 +169,12 @@ TEST(DownloadEngine, UnderASpeedLimitTheRecordMovesOnAtEveryCheckpoint) {
   param.speedLimitBytesPerSecond = 1 << 20;
   ASSERT_TRUE(engine.AddTask(param));
   std::int64_t done = 0;
-  const auto start = std::chrono::steady_clock::now();
-  while (done == 0 && std::chrono::steady_clock::now() - start < 5s) {  // the first is due at 2 s
-    if (const auto record = ReadPartRecord(PartPathFor(target))) done = record->done;
-    std::this_thread::sleep_for(20ms);
-  }
+  PollUntil(
+      [&] {
+        if (const auto record = ReadPartRecord(PartPathFor(target))) done = record->done;
+        return done != 0;
+      },
+      5s, 20ms);  // the first is due at 2 s
   engine.Stop();
   ASSERT_TRUE(engine.WaitUntilIdle(10s));
   EXPECT_GT(done, 0);
@@ -193,7 +198,7 @@ TEST(DownloadEngine, RefusesASecondTaskWhileOneIsActiveAndStops) {
   TempDir dir;
   DownloadEngine engine;
   ASSERT_TRUE(engine.AddTask(FastParam(server.Url("/slow.flv"), dir / "a.flv")));
-  for (int i = 0; i < 1000 && engine.ReceivedBytes() == 0; ++i) std::this_thread::sleep_for(5ms);
+  PollUntil([&] { return engine.ReceivedBytes() != 0; }, 5s, 5ms);
   EXPECT_FALSE(engine.AddTask(FastParam(server.Url("/slow.flv"), dir / "b.flv")));
   engine.Stop();
   ASSERT_TRUE(engine.WaitUntilIdle(5s));
@@ -359,7 +364,7 @@ TEST(DownloadEngine, DestructionStopsWithinTheGraceTimeAndLeavesTheFileMarkedInc
   const fs::path target = dir / "slow.flv";
   auto engine = std::make_unique<DownloadEngine>();
   ASSERT_TRUE(engine->AddTask(FastParam(server.Url("/slow.flv"), target)));
-  for (int i = 0; i < 1000 && engine->ReceivedBytes() < 4096; ++i) std::this_thread::sleep_for(5ms);
+  PollUntil([&] { return engine->ReceivedBytes() >= 4096; }, 5s, 5ms);
   ASSERT_GE(engine->ReceivedBytes(), 4096);
 
   const auto start = std::chrono::steady_clock::now();

@@ -20,6 +20,7 @@
 #include "engine/segment_plan.h"
 #include "engine/download_job.h"
 #include "engine_helpers.h"
+#include "support/poll_until.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
 
@@ -29,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::PatternBytes;
+using test::PollUntil;
 using test::ReadAll;
 using test::TempDir;
 using test::TestServer;
@@ -233,7 +235,7 @@ TEST(SegmentedDownload, EveryPieceResumesFromTheControlFile) {
   {
     DownloadEngine engine;
     ASSERT_TRUE(engine.AddTask(Connections(4, slow.Url("/resume.flv"), target)));
-    for (int i = 0; i < 2000 && engine.ReceivedBytes() < 2 * kMiB; ++i) std::this_thread::sleep_for(5ms);
+    PollUntil([&] { return engine.ReceivedBytes() >= 2 * kMiB; }, 10s, 5ms);
     ASSERT_GE(engine.ReceivedBytes(), 2 * kMiB);
   }  // destroyed mid-way: the pieces stop where they are
   auto record = ReadPartRecord(PartPathFor(target));

@@ -27,6 +27,7 @@
 #include "video.h"
 #include "net/fetch.h"
 #include "scripted_server.h"
+#include "support/poll_until.h"
 #include "support/raw_server.h"
 #include "support/temp_dir.h"
 #include "support/test_server.h"
@@ -496,7 +497,7 @@ TEST_F(CommandFaults, AResourceThatChangedSizeBetweenTriesIsFetchedAnewByteExact
 TEST_F(CommandFaults, AFolderThatVanishesMidDownloadFailsTheRowAndWritesNothingElsewhere) {
   server_.Site().SetFault(PlayId(0), Fault(demo::FaultKind::kSlow, 200'000));
   std::thread remover([this] {
-    for (int i = 0; i < 500 && !fs::exists(FileOf(0)); ++i) std::this_thread::sleep_for(10ms);
+    test::PollUntil([this] { return fs::exists(FileOf(0)); });
     std::this_thread::sleep_for(300ms);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);

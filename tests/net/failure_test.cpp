@@ -104,7 +104,7 @@ TEST(Failure, RefusedConnectionGivesEmptyBodyAndEmptyOutputs) {
   EXPECT_EQ(result.receivedCookies, "");
   EXPECT_EQ(result.location, "");
   EXPECT_EQ(result.rawHeaders, "");
-  EXPECT_EQ(FetchPageText(address), "");
+  EXPECT_EQ(FetchPage(address).text, "");
 }
 
 // What the HTTP library reports becomes a code of ours, with words in every language.

@@ -21,7 +21,7 @@ TEST(Fetch, BodyKeepsZeroBytesAndPageTextEndsAtTheFirst) {
   const std::string body("ab\0cd\0", 6);
   server.Text("/zero", body);
   EXPECT_EQ(WebFetch(QuickRequest(server.Url("/zero"))), body);
-  EXPECT_EQ(FetchPageText(server.Url("/zero")), "ab");
+  EXPECT_EQ(FetchPage(server.Url("/zero")).text, "ab");
 }
 
 TEST(Fetch, ErrorStatusesGiveTheErrorPage) {

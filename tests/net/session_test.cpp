@@ -64,9 +64,9 @@ TEST(FetchSession, AStoppedSessionSendsNothing) {
   TestServer server;
   ServeEcho(server);
   FetchSession session;
-  EXPECT_NE(FetchPageText(server.Url("/echo"), &session), "");
+  EXPECT_NE(FetchPage(server.Url("/echo"), &session).text, "");
   session.Stop();
-  EXPECT_EQ(FetchPageText(server.Url("/echo"), &session), "");
+  EXPECT_EQ(FetchPage(server.Url("/echo"), &session).text, "");
   EXPECT_EQ(server.RequestCount(), 1u);
 }
 

@@ -9,8 +9,10 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -257,6 +259,26 @@ TEST(PlainFiles, ReadPlainFileReadsWhatIsThereWithinItsBound) {
   EXPECT_EQ(ReadPlainFile(dir / "missing", 9).end, ReadResult::End::Missing);
   EXPECT_EQ(WhatIsAt(dir / "plain"), NameHolds::PlainFile);
   EXPECT_EQ(WhatIsAt(dir / "missing"), NameHolds::Nothing);
+}
+
+// A size of -1 says "none to be had": a missing name and a folder give it, and nothing in between
+// is taken for one; a size past 4 GiB comes whole.
+TEST(PlainFiles, FileSizeIsTheSizeOrMinusOne) {
+  TempDir dir;
+  test::WriteAll(dir / "ten", "0123456789");
+  test::WriteAll(dir / "empty", "");
+  std::filesystem::create_directory(dir / "folder");
+  test::WriteAll(dir / "big", "");
+  std::error_code error;
+  std::filesystem::resize_file(dir / "big", (std::int64_t{5} << 30) + 1, error);  // sparse
+  const struct {
+    const char* name;
+    std::int64_t size;
+  } cases[] = {{"ten", 10}, {"empty", 0}, {"missing", -1}, {"folder", -1}, {"big", (std::int64_t{5} << 30) + 1}};
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "big" && error) continue;  // no sparse files here
+    EXPECT_EQ(FileSize(dir / c.name), c.size) << c.name;
+  }
 }
 
 }  // namespace

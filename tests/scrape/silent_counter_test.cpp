@@ -11,6 +11,7 @@
 #include "catalog.h"
 #include "ops/series_reader.h"
 #include "site_fixture.h"
+#include "support/poll_until.h"
 #include "support/silent_server.h"
 
 namespace lecdl {
@@ -62,8 +63,7 @@ TEST_F(SilentCounterTest, RowsComeAtOnceAndTheEndWaitsAtMostTwoSeconds) {
   EXPECT_EQ(usageLine_, "") << "no answer, no usage line";
   EXPECT_GE(silent.Accepted(), 1);
   // The request left outstanding is ended with the read, not left to its own time-out.
-  const auto until = Clock::now() + 2s;
-  while (silent.ClosedByClient() < silent.Accepted() && Clock::now() < until) std::this_thread::sleep_for(20ms);
+  test::PollUntil([&] { return silent.ClosedByClient() >= silent.Accepted(); }, 2s, 20ms);
   EXPECT_EQ(silent.ClosedByClient(), silent.Accepted());
   std::cout << "healthy read " << healthy.total << " s, with a silent counter " << hung.total << " s\n";
 }

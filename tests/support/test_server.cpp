@@ -6,6 +6,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "poll_until.h"
+
 namespace lecdl::test {
 
 namespace {
@@ -50,7 +52,7 @@ TestServer::TestServer() {
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   // stop() only reaches a server that is already running: wait for it, or a quick destruction
   // would leave the thread listening forever.
-  for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  PollUntil([this] { return server_.is_running(); }, std::chrono::seconds(5), std::chrono::milliseconds(1));
 }
 
 TestServer::~TestServer() {

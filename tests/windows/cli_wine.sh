@@ -147,8 +147,7 @@ check "killed, run again: marker gone" test ! -e "$work/killed.flv.lecdl-part"
 serve_local "$work/silent.out" "$bin/lecdl-demo-site" --port 0 --latency-ms 3600000
 silent_pid=$served_pid
 silent_ini=$work/silent.ini
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' \
-  "$served_at" "$served_at" "$served_at" "$served_at" "$served_at" >"$silent_ini"
+hosts_ini "$served_at" >"$silent_ini"
 wine "$app/lecdl.exe" --config "$silent_ini" list "http://$served_at/serie_400050557.shtml" \
   >"$work/out" 2>"$work/err" &
 pid=$!

@@ -34,8 +34,7 @@ site_ini() {  # site_ini NAME: a faulty site of its own; its settings file in $w
   serve_local "$work/$1.out" "$bin/lecdl-demo-site" --port 0 "${faults[@]}" ||
     { echo "demo site did not start"; cat "$work/$1.out"; exit 1; }
   servers+=("$served_pid")
-  printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' \
-    "$served_at" "$served_at" "$served_at" "$served_at" "$served_at" >"$work/$1.ini"
+  hosts_ini "$served_at" >"$work/$1.ini"
   echo "$served_at" >"$work/$1.host"
 }
 site_ini windows

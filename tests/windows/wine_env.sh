@@ -24,5 +24,4 @@ wineboot -i >/dev/null 2>&1  # the prefix, made once here rather than inside the
 mkdir -p "$work/run"
 cd "$work/run"
 ini=$work/ini.ini
-printf '[HOSTS]\r\nsite=%s\r\nvideo=%s\r\nstats=%s\r\nstatus=%s\r\nupdate=%s\r\n' \
-  "$host" "$host" "$host" "$host" "$host" >"$ini"
+hosts_ini "$host" >"$ini"
