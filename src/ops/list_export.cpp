@@ -53,8 +53,17 @@ std::string AddressListText(FormPort& form) {
   return text;
 }
 
-RunOutcome ExportList(FormPort& form) { return ExportText(form, TitleListText); }
-RunOutcome ExportAddresses(FormPort& form) { return ExportText(form, AddressListText); }
+RunOutcome ExportList(FormPort& form) {
+  RunOutcome outcome = ExportText(form, TitleListText);
+  form.Events().Ended(outcome);
+  return outcome;
+}
+
+RunOutcome ExportAddresses(FormPort& form) {
+  RunOutcome outcome = ExportText(form, AddressListText);
+  form.Events().Ended(outcome);
+  return outcome;
+}
 
 void CopyAddress(FormPort& form) {
   const int row = form.CurrentRow(ListControl::Episodes);

@@ -42,7 +42,9 @@ std::string SearchTypeOf(Radio field) {
   return {};
 }
 
-RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
+namespace {
+
+RunOutcome SearchPages(FormPort& form, const Hosts& hosts) {
   RunOutcome outcome;
   if (form.Text(TextBox::Keyword).empty()) {
     form.Events().Tell({NoticeKind::SearchNeedsKeyword, {}, {}, 0});
@@ -83,6 +85,14 @@ RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
     }
   }
   form.Events().Tell({NoticeKind::SearchFinished, {}, {}, form.RowCount(ListControl::SearchResults)});
+  return outcome;
+}
+
+}  // namespace
+
+RunOutcome SearchSite(FormPort& form, const Hosts& hosts) {
+  RunOutcome outcome = SearchPages(form, hosts);
+  form.Events().Ended(outcome);
   return outcome;
 }
 

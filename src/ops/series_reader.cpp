@@ -44,7 +44,9 @@ bool IsSeriesAddress(std::string_view text, const Hosts& hosts) {
 
 std::string SeriesAddressExample(const Hosts& hosts) { return "http://" + hosts.site + "/serie_400004700.shtml"; }
 
-RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::vector<int>& only) {
+namespace {
+
+RunOutcome ReadSeriesRows(FormPort& form, const Hosts& hosts, int jobs, const std::vector<int>& only) {
   RunOutcome outcome;
   OperationEvents& events = form.Events();
   const std::string address = form.Text(TextBox::SeriesAddress);
@@ -137,6 +139,14 @@ RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::v
   }
   showTotal();
   events.Series({-1, 0, 0, seriesId, courseTitle, RowPhase::Done, rows, {}});
+  return outcome;
+}
+
+}  // namespace
+
+RunOutcome ReadSeries(FormPort& form, const Hosts& hosts, int jobs, const std::vector<int>& only) {
+  RunOutcome outcome = ReadSeriesRows(form, hosts, jobs, only);
+  form.Events().Ended(outcome);
   return outcome;
 }
 
