@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <optional>
 #include <functional>
+#include <iostream>
 #include <set>
 
 #include "app/ini_file.h"
 #include "ops/memory_form.h"
 #include "os/path_text.h"
 #include "app/settings_place.h"
+#include "support/devices.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 
@@ -255,6 +257,11 @@ TEST(Settings, SettingsFileIsWrittenSafely) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Without the device, the link would dangle and the write would make a plain file in /dev.
+    if (c.name == std::string("full disk reported") && !IsCharacterDevice("/dev/full")) {
+      std::cout << "skip \"" << c.name << "\": /dev/full is no device here\n";
+      continue;
+    }
     TempDir scratch;
     const fs::path dir = scratch.Path() / "program";
     fs::create_directory(dir);

@@ -20,6 +20,7 @@
 
 #include "engine/download_engine.h"
 #include "site_server.h"
+#include "support/devices.h"
 #include "support/temp_dir.h"
 #include "test_desktop.h"
 #include "text/encoding.h"
@@ -324,7 +325,9 @@ class RunTest : public QObject {
     QCOMPARE(Find<QLineEdit>("编辑框5")->text(), U("/data/课程"));
     QVERIFY(test::ReadAll(scratch_->Path() / "ini.ini").find("[OTHER]\r\nkeep=1\r\n") != std::string::npos);
 
-    // A write that fails is said, and the pick holds for this run.
+    // A write that fails is said, and the pick holds for this run. Without the device the link
+    // would dangle and the write would make a plain file in /dev.
+    if (!IsCharacterDevice("/dev/full")) QSKIP("/dev/full is no device here");
     std::filesystem::remove(scratch_->Path() / "ini.ini");
     std::filesystem::create_symlink("/dev/full", scratch_->Path() / "ini.ini");
     desktop_->folderAnswer = U("/data/新");
