@@ -12,7 +12,8 @@ work=$(mktemp -d)
 source scripts/serve-local.sh
 serve_local "$work/site.out" build/bin/lecdl-demo-site --port 0 || true
 site=$served_pid
-trap 'kill $site 2>/dev/null; rm -rf "$work"' EXIT
+# The site is waited for, so the demo leaves no process behind.
+trap 'kill $site 2>/dev/null; wait $site 2>/dev/null; rm -rf "$work"' EXIT
 host=$served_at
 [ -n "$host" ] || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
 hosts_ini "$host" >"$work/ini.ini"
