@@ -9,6 +9,7 @@
 #include "app/run_config.h"
 #include "app/settings_place.h"
 #include "app/version.h"
+#include "cli/argument_check.h"
 #include "cli/command.h"
 #include "cli/core_texts.h"
 #include "cli/download_commands.h"
@@ -48,16 +49,6 @@ void CatchInterrupt() {
   OnInterrupt(Interrupted);
 }
 
-// The word given where a command was expected, for a parse that found none; "" when there was
-// no such word (only options).
-std::string UnknownCommand(const CLI::App& app) {
-  if (!app.get_subcommands().empty()) return {};
-  for (const std::string& word : app.remaining()) {
-    if (!word.starts_with("-")) return word;
-  }
-  return {};
-}
-
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -81,16 +72,18 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   for (const auto& command : commands) command->Define(app);
 
   UseRunLanguage(app);
+  // A word the program does not know is named as typed, with the one it has nearest, before the
+  // parser would call it something else ("A subcommand is required").
+  if (const auto unknown = UnknownWordMessage(app, argc, argv)) {
+    err << *unknown << '\n' << Tr("Run with --help for the commands and their options.") << '\n';
+    return kExitBadInput;
+  }
   try {
     app.parse(argc, argv);
     for (const auto& command : commands) {
       if (command->Given()) command->Check();
     }
   } catch (const CLI::ParseError& e) {
-    if (const std::string word = UnknownCommand(app); !word.empty()) {
-      err << TrFill("unknown command: %s", {word}) << '\n' << Tr("Run with --help for the commands.") << '\n';
-      return kExitBadInput;
-    }
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitBadInput;
   }

@@ -36,7 +36,7 @@ const std::vector<const char*>& UsageErrors() {
 }
 
 std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
-  std::string text = UsageErrorText(error.what()) + "\n";
+  std::string text = TrFill("lecdl: %s", {UsageErrorText(error.what())}) + "\n";
   if (const CLI::Option* help = app->get_help_ptr()) {
     text += TrFill("Run with %s for more information.", {help->get_name()}) + "\n";
   }

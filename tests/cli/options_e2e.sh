@@ -56,6 +56,27 @@ run foo 400004700
 check "an unknown command: exit 2" test "$status" -eq 2
 check "an unknown command is named" said "unknown command: foo"
 
+# A word the program does not know is named as typed, with the nearest one it has; every such
+# message starts with "lecdl: " and the run is bad usage, before anything is read.
+while IFS='|' read -r args message; do
+  read -ra argv <<<"$args"
+  run "${argv[@]}"
+  check "$args: exit 2" test "$status" -eq 2
+  check "$args: says \"$message\"" grep -qxF -- "$message" "$work/err"
+  check "$args: nothing fetched" bash -c "! grep -q GET '$work/err'"
+done <<EOF
+--bogus list 400004700|lecdl: unknown option: --bogus
+--verbos list 400004700|lecdl: unknown option: --verbos (did you mean --verbose?)
+list 400004700 --rang 2-3|lecdl: unknown option: --rang (did you mean --range?)
+downlaod 400004700|lecdl: unknown command: downlaod (did you mean download?)
+list 400004700 -x|lecdl: unknown option: -x
+get http://$host/v/400004700_1.flv -O f|lecdl: unknown option: -O (did you mean -o?)
+list 400004700 --connections 2|lecdl: list takes no --connections (batch, download, get do)
+list|lecdl: URL is required
+EOF
+run -v list 400004700 --range=2-3 --jobs 2
+check "options with their values in one word or the next are known: exit 0" test "$status" -eq 0
+
 # --limit-rate: bad forms are bad usage before anything is fetched; a good one holds a 4 MiB file
 # to about 4 s at 1M.
 while IFS='|' read -r rate; do
