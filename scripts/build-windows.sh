@@ -32,7 +32,7 @@ child_cpu() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }'
 # Host tools for qtbase come from qt6-base-dev-tools (-qt-host-path /usr); fonts-wqy-microhei
 # supplies the CJK font the window falls back to on systems without one.
 packages=(mingw-w64 g++-mingw-w64-x86-64-posix zip unzip cmake ninja-build perl python3 dpkg-dev
-  pkg-config qt6-base-dev qt6-base-dev-tools fonts-wqy-microhei xvfb xdotool ca-certificates)
+  pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-wqy-microhei xvfb xdotool ca-certificates)
 apt_updated=0
 install_missing() {  # install_missing [--no-install-recommends] PACKAGE...
   local options=() missing=() p
@@ -179,10 +179,11 @@ log "programs built in $((SECONDS - start)) s"
 # --- e) the folder and the zip -----------------------------------------------------------------
 # Everything a Windows user needs beside the two programs: the DLLs they import (found by walking
 # the import tables, so a new dependency cannot be forgotten), Qt's platform and style plugins,
-# the message catalogue, a CJK font for systems without one, and the licences of what is shipped.
+# the message catalogue, a CJK font for systems without one, Qt's Chinese translation, and the
+# licences of what is shipped.
 log "staging $stage"
 rm -rf "$stage" "$zip_file"
-mkdir -p "$stage/platforms" "$stage/styles" "$stage/fonts" "$stage/licenses"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/fonts" "$stage/licenses" "$stage/translations"
 cp "$build/bin/lecdl.exe" "$build/bin/lecdl-qt.exe" "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
@@ -209,7 +210,9 @@ done
 [ -d "$build/bin/share/locale" ] || { echo "no message catalogue in $build/bin/share/locale"; exit 1; }
 cp -r "$build/bin/share" "$stage/"
 cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$stage/fonts/"
-for pkg in fonts-wqy-microhei qt6-base-dev libcurl4-openssl-dev gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev; do
+# Qt's own texts (message box buttons, file dialogs) in Chinese, as the window speaks Chinese.
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
+for pkg in fonts-wqy-microhei qt6-translations-l10n qt6-base-dev libcurl4-openssl-dev gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev; do
   if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$stage/licenses/$pkg.txt"; fi
 done
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$triple-strip" --strip-unneeded {} +

@@ -13,6 +13,12 @@ namespace lecdl {
 // Windows: %APPDATA%\lecdl\ini.ini. Empty when nothing gives a place.
 std::filesystem::path UserSettingsPath();
 
+// The window's own working folder, where it keeps its skin files when started from the desktop
+// menu (not the user's home). POSIX systems: $XDG_DATA_HOME/lecdl, or $HOME/.local/share/lecdl
+// when that variable is unset or not absolute. Windows: %LOCALAPPDATA%\lecdl. Empty when nothing
+// gives a place.
+std::filesystem::path UserDataFolder();
+
 // Whether the program's folder is the settings' place even before ini.ini exists there. Windows:
 // when that folder takes files (a copy unpacked anywhere, as the original program kept its
 // ini.ini beside it). POSIX systems: never (an installed program's folder is the system's).

@@ -13,6 +13,15 @@ std::filesystem::path UserSettingsPath() {
   return {};
 }
 
+std::filesystem::path UserDataFolder() {
+  const auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (absolute(dataHome)) return std::filesystem::path(dataHome) / "lecdl";
+  const char* home = std::getenv("HOME");
+  if (absolute(home)) return std::filesystem::path(home) / ".local" / "share" / "lecdl";
+  return {};
+}
+
 bool ProgramFolderTakesSettings() { return false; }
 
 }  // namespace lecdl

@@ -15,6 +15,14 @@ std::filesystem::path UserSettingsPath() {
   return folder / "lecdl" / "ini.ini";
 }
 
+std::filesystem::path UserDataFolder() {
+  const auto localAppData = EnvironmentValue("LOCALAPPDATA");
+  if (!localAppData || localAppData->empty()) return {};
+  const std::filesystem::path folder = Utf8Path(*localAppData);
+  if (!folder.is_absolute()) return {};
+  return folder / "lecdl";
+}
+
 bool ProgramFolderTakesSettings() {
   const std::filesystem::path folder = DefaultSettingsPath().parent_path();
   return !folder.empty() && FolderWriteProblem(folder).empty();

@@ -23,6 +23,8 @@ QPushButton {
 QPushButton:hover { background-color: #3a82c4; }
 QPushButton:pressed { background-color: #245a8a; }
 QPushButton:disabled { background-color: #b7c3cf; border-color: #a5b2bf; }
+/* The keyboard focus: a wider amber frame, the padding less by as much so the caption stays put. */
+QPushButton:focus { border: 2px solid #f0b429; padding: 2px 9px; }
 QLineEdit, QTextEdit, QPlainTextEdit {
   background-color: #ffffff;
   border: 1px solid #b7c3cf;
@@ -30,6 +32,7 @@ QLineEdit, QTextEdit, QPlainTextEdit {
   padding: 1px 3px;
 }
 QLineEdit:focus, QTextEdit:focus { border-color: #2f6fa8; }
+QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { background-color: #eef2f6; color: #8a96a3; }
 QGroupBox {
   border: 1px solid #c8d2dc;
   border-radius: 4px;
@@ -52,6 +55,7 @@ QHeaderView::section {
 QStatusBar { background-color: #e3e9ef; color: #3d4a57; }
 QMenu { background-color: #ffffff; border: 1px solid #b7c3cf; }
 QMenu::item:selected { background-color: #2f6fa8; color: #ffffff; }
+QMenu::item:disabled, QMenu::item:disabled:selected { background-color: #ffffff; color: #a5b2bf; }
 /* Controls with colours of their own keep them under the skin. */
 QTableView#超级列表框1, QTableView#超级列表框2 {
   background-color: rgb(192, 192, 192);

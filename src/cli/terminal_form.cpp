@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/core_texts.h"
 #include "cli/display_width.h"
 #include "cli/message_pattern.h"
 #include "cli/translate.h"
@@ -78,6 +79,9 @@ void TerminalForm::Tell(const Notice& notice) {
     case NoticeKind::NoSaveFolder:
       Print(Tr("Choose the folder to save into first") + " (-o DIR)");
       break;
+    case NoticeKind::SaveFolderUnusable:
+      Print(CauseText(notice.cause));
+      break;
     case NoticeKind::NotASeriesAddress:
       Print(TrFill("The address is not a series address. For example: %s", {notice.text}));
       break;
@@ -100,7 +104,9 @@ void TerminalForm::Tell(const Notice& notice) {
         Print(Tr("run the same command again to download what is missing"));
       }
       break;
-    // Named once by the closing report, or the window's own decoration.
+    // Named once by the closing report, or the window's own decoration; the command line makes
+    // its save folder itself before it starts.
+    case NoticeKind::SaveFolderMade:
     case NoticeKind::SeriesUnreadable:
     case NoticeKind::ExportFailed:
     case NoticeKind::AddressCopied:

@@ -6,6 +6,7 @@
 #include "os/path_text.h"
 #include "ops/safe_name.h"
 #include "ops/episode_save.h"
+#include "ops/save_folder.h"
 #include "ops/save_place.h"
 #include "site/series_details.h"
 #include "net/fetch.h"
@@ -155,8 +156,7 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
 RunOutcome BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings) {
   RunOutcome outcome;
   const std::string saveDirectory = form.Text(TextBox::SeriesDirectory);  // read once, for the whole run
-  if (saveDirectory.empty()) {
-    form.Events().Tell({NoticeKind::NoSaveFolder, {}, {}, 0});
+  if (!ReadySaveFolder(form, TextBox::SeriesDirectory)) {
     outcome.end = RunEnd::Refused;
     form.Events().Ended(outcome);
     return outcome;

@@ -55,6 +55,8 @@ struct SeriesEvent {
 // What an operation tells the user beside the rows; the values are filled per kind.
 enum class NoticeKind {
   NoSaveFolder,         // no save folder chosen
+  SaveFolderMade,       // `text`: the save folder (GBK path text), missing until now
+  SaveFolderUnusable,   // `cause`: the save folder cannot be made
   NotASeriesAddress,    // `text`: the example address
   SeriesUnreadable,     // `cause`
   SearchNeedsKeyword,

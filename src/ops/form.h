@@ -140,6 +140,8 @@ class FormPort {
                                std::optional<double> /*part*/) {
     SetCell(list, row, column, text);
   }
+  // The text a cell shows when the pointer rests on it (why a row failed); "" takes it away.
+  virtual void SetCellTip(ListControl /*list*/, int /*row*/, int /*column*/, const std::string& /*text*/) {}
 
   // The series last read or downloaded, as the window's texts name it. Downloads of the episode
   // list never take their folder from here: each row keeps the series it was read from.

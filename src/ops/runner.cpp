@@ -8,6 +8,7 @@
 #include "os/path_text.h"
 #include "ops/safe_name.h"
 #include "ops/episode_save.h"
+#include "ops/save_folder.h"
 #include "ops/save_place.h"
 #include "text/encoding.h"
 #include "text/text.h"
@@ -15,12 +16,6 @@
 namespace lecdl {
 
 namespace {
-
-bool HasSaveDirectory(FormPort& form, TextBox box) {
-  if (!form.Text(box).empty()) return true;
-  form.Events().Tell({NoticeKind::NoSaveFolder, {}, {}, 0});
-  return false;
-}
 
 // Where every row of the list came from: as the series read recorded it, so a row keeps its series,
 // its course folder and its file whichever command, range or batch ran meanwhile. Rows that did
@@ -145,7 +140,7 @@ int CheckedRowCount(FormPort& form) {
 }
 
 RunOutcome RunRows(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings, bool checkedOnly) {
-  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return RunOutcome::Ended(RunEnd::Refused);
+  if (!ReadySaveFolder(form, TextBox::EpisodeDirectory)) return RunOutcome::Ended(RunEnd::Refused);
   RowRun run(form, engine, settings, checkedOnly ? CheckedRowCount(form) : form.RowCount(ListControl::Episodes));
   for (int row = 0; row < run.RowCount(); ++row) {
     if (checkedOnly && !form.IsRowChecked(ListControl::Episodes, row)) continue;
@@ -178,7 +173,7 @@ RunOutcome DownloadChecked(FormPort& form, DownloadEngine& engine, const Downloa
 }
 
 RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings) {
-  if (!HasSaveDirectory(form, TextBox::EpisodeDirectory)) return Reported(form, RunOutcome::Ended(RunEnd::Refused));
+  if (!ReadySaveFolder(form, TextBox::EpisodeDirectory)) return Reported(form, RunOutcome::Ended(RunEnd::Refused));
   const int row = form.CurrentRow(ListControl::Episodes);  // kept for the whole run
   RowRun run(form, engine, settings, 1);
   if (row < 0 || row >= run.RowCount()) return Reported(form, {});  // no row selected: nothing to download

@@ -27,6 +27,9 @@ std::optional<double> PartOf(const RowEvent& event) {
   return static_cast<double>(event.bytes) / static_cast<double>(event.total);
 }
 
+// Why a row failed, as its cell's tip.
+std::string ChineseWords(const Cause& cause) { return cause ? Utf8ToGbk(CauseWords(cause, Language::Chinese)) : std::string(); }
+
 }  // namespace
 
 void WindowTexts::Series(const SeriesEvent& event) {
@@ -44,7 +47,10 @@ void WindowTexts::Series(const SeriesEvent& event) {
     form_.SetProgressCell(ListControl::SearchResults, event.row, kSearchProgress, G(text), part);
   };
   if (event.phase == RowPhase::Done) cell("下载结束", 1.0);
-  if (event.phase == RowPhase::Failed) cell("下载失败", std::nullopt);
+  if (event.phase == RowPhase::Failed) {
+    cell("下载失败", std::nullopt);
+    form_.SetCellTip(ListControl::SearchResults, event.row, kSearchProgress, ChineseWords(event.cause));
+  }
 }
 
 void WindowTexts::Row(const RowEvent& event) {
@@ -54,6 +60,7 @@ void WindowTexts::Row(const RowEvent& event) {
       case RowPhase::Resolving:
         form_.SetProgressCell(ListControl::SearchResults, event.seriesRow, kSearchProgress, G("正在下载"),
                               std::nullopt);
+        form_.SetCellTip(ListControl::SearchResults, event.seriesRow, kSearchProgress, {});
         break;
       case RowPhase::Downloading:
         if (const std::string percent = PercentOf(event); !percent.empty()) {
@@ -84,6 +91,7 @@ void WindowTexts::Row(const RowEvent& event) {
       break;
     case RowPhase::Resolving:
       cell(G("正在加载"), std::nullopt);
+      form_.SetCellTip(ListControl::Episodes, event.row, kEpisodeProgress, {});
       break;
     case RowPhase::Downloading:
       if (const std::string percent = PercentOf(event); !percent.empty()) cell(percent, PartOf(event));
@@ -95,6 +103,7 @@ void WindowTexts::Row(const RowEvent& event) {
     case RowPhase::Failed:
     case RowPhase::Skipped:
       cell(G("下载失败"), std::nullopt);
+      form_.SetCellTip(ListControl::Episodes, event.row, kEpisodeProgress, ChineseWords(event.cause));
       break;
   }
 }
@@ -103,6 +112,12 @@ void WindowTexts::Tell(const Notice& notice) {
   switch (notice.kind) {
     case NoticeKind::NoSaveFolder:
       Box(form_, "请先选择你要保存的目录", "信息：");
+      break;
+    case NoticeKind::SaveFolderMade:
+      form_.SetLabel(Label::StatusBar, G("存放目录不存在，已新建：") + notice.text);
+      break;
+    case NoticeKind::SaveFolderUnusable:
+      form_.ShowFailure(G("存放目录无法使用，没有开始下载："), notice.cause, G("信息："));
       break;
     case NoticeKind::NotASeriesAddress:
       form_.ShowMessage(G("输入的链接地址不是目录地址！举例：") + notice.text, G("提示"), MessageButtons::Ok);

@@ -42,7 +42,7 @@ QFont SongFont(int pixelSize) {
   return CjkFont({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun")}, pixelSize);
 }
 
-void SetUpApplicationFonts(const QString& fontDir) {
+bool SetUpApplicationFonts(const QString& fontDir) {
   if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
     const QDir dir(fontDir);
     for (const QString& name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.ttc"), QStringLiteral("*.otf")},
@@ -60,6 +60,13 @@ void SetUpApplicationFonts(const QString& fontDir) {
   font.setStyleHint(QFont::SansSerif);
   QApplication::setFont(font);
 #endif
+  return !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
+}
+
+QString NoChineseFontNotice() {
+  return QStringLiteral(
+      "lecdl-qt: no installed font covers Chinese, so the window's captions show as empty boxes; "
+      "install one (Debian: fonts-wqy-microhei or fonts-noto-cjk) and start again");
 }
 
 }  // namespace lecdl

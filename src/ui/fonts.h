@@ -18,6 +18,10 @@ QFont SongFont(int pixelSize);  // 宋体 (SimSun)
 // simplified Chinese, the fonts shipped in `fontDir` (beside the program in the Windows zip) are
 // loaded. On Windows the default font is also named outright: left to itself under Wine, Qt drew
 // Latin text in a serif face.
-void SetUpApplicationFonts(const QString& fontDir);
+// False when no family covers simplified Chinese even then: every caption would be empty boxes.
+bool SetUpApplicationFonts(const QString& fontDir);
+
+// What the window says, once, when it has no font for Chinese (in English, which any font shows).
+QString NoChineseFontNotice();
 
 }  // namespace lecdl

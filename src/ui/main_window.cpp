@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QStatusBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,6 +22,13 @@
 #include "ui/skin.h"
 
 namespace lecdl {
+
+namespace {
+
+// How long a start-up notice stands in the status bar before the status text shows again.
+constexpr int kNoticeMs = 60'000;
+
+}  // namespace
 
 MainWindow::MainWindow(DownloadEngine& engine, MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent),
@@ -41,6 +50,7 @@ MainWindow::MainWindow(DownloadEngine& engine, MainWindowOptions options, QWidge
   if (!options_.settingsPath.empty()) ReadSettings(*form_, options_.settingsPath);
   setWindowTitle(QString::fromUtf8("欢迎使用！ 当前版本:") + QString::fromStdString(VersionText()));
   controls_.clock->start();
+  if (!options_.notice.empty()) statusBar()->showMessage(QString::fromStdString(options_.notice), kNoticeMs);
 }
 
 MainWindow::~MainWindow() { ShutDown(); }
@@ -53,19 +63,31 @@ void MainWindow::Connect() {
   const DownloadSettings download = options_.download;
   MainWindowControls& c = controls_;
 
-  connect(c.readSeries, &QPushButton::clicked, this, [=, this] { Start([=](FormPort& f) { ReadSeries(f, hosts); }); });
-  connect(c.downloadChecked, &QPushButton::clicked, this,
-          [=, this, &engine] { Start([=, &engine](FormPort& f) { DownloadChecked(f, engine, download); }); });
-  connect(c.downloadAll, &QPushButton::clicked, this,
-          [=, this, &engine] { Start([=, &engine](FormPort& f) { DownloadAll(f, engine, download); }); });
-  connect(c.exportList, &QPushButton::clicked, this, [this] { Start([](FormPort& f) { ExportList(f); }); });
-  connect(c.exportAddresses, &QPushButton::clicked, this, [this] { Start([](FormPort& f) { ExportAddresses(f); }); });
-  connect(c.search, &QPushButton::clicked, this, [=, this] { Start([=](FormPort& f) { SearchSite(f, hosts); }); });
-  connect(c.batchDownload, &QPushButton::clicked, this,
-          [=, this, &engine] { Start([=, &engine](FormPort& f) { BatchDownload(f, engine, hosts, download); }); });
-  connect(c.copyAddress, &QAction::triggered, this, [this] { Start([](FormPort& f) { CopyAddress(f); }); });
-  connect(c.downloadAgain, &QAction::triggered, this,
-          [=, this, &engine] { Start([=, &engine](FormPort& f) { DownloadAgain(f, engine, download); }); });
+  // Each operation is started by its button; the control that started it gets the focus back at
+  // the end (see Start).
+  const auto button = [this](QPushButton* b, std::function<void(FormPort&)> operation) {
+    connect(b, &QPushButton::clicked, this, [this, b, operation] { Start(b, operation); });
+  };
+  const std::function<void(FormPort&)> readSeries = [=](FormPort& f) { ReadSeries(f, hosts); };
+  const std::function<void(FormPort&)> search = [=](FormPort& f) { SearchSite(f, hosts); };
+  button(c.readSeries, readSeries);
+  button(c.downloadChecked, [=, &engine](FormPort& f) { DownloadChecked(f, engine, download); });
+  button(c.downloadAll, [=, &engine](FormPort& f) { DownloadAll(f, engine, download); });
+  button(c.exportList, [](FormPort& f) { ExportList(f); });
+  button(c.exportAddresses, [](FormPort& f) { ExportAddresses(f); });
+  button(c.search, search);
+  button(c.batchDownload, [=, &engine](FormPort& f) { BatchDownload(f, engine, hosts, download); });
+  // Return in the address box reads the series, in the keyword box searches, as a user expects of
+  // such a box; the box keeps the focus.
+  QLineEdit* address = c.form.texts[TextBox::SeriesAddress];
+  QLineEdit* keyword = c.form.texts[TextBox::Keyword];
+  connect(address, &QLineEdit::returnPressed, this, [=, this] { Start(address, readSeries); });
+  connect(keyword, &QLineEdit::returnPressed, this, [=, this] { Start(keyword, search); });
+  // Copying reads one cell and needs nothing of a run, so it is there during one too.
+  connect(c.copyAddress, &QAction::triggered, this, [this] { CopyAddress(*form_); });
+  connect(c.downloadAgain, &QAction::triggered, this, [=, this, &engine] {
+    Start(controls_.episodes, [=, &engine](FormPort& f) { DownloadAgain(f, engine, download); });
+  });
 
   // The pop-up sits 3 pixels right of and below the pointer.
   connect(c.episodes, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -89,9 +111,19 @@ void MainWindow::RunBeside(std::function<void(FormPort&)> job) {
   counters_->Start([form, job = std::move(job)] { job(*form); });
 }
 
-void MainWindow::Start(std::function<void(FormPort&)> operation) {
+void MainWindow::Start(QWidget* starter, std::function<void(FormPort&)> operation) {
   if (running_) return;
   running_ = true;
+  starter_ = starter;
+  // A focused button that is disabled hands the focus on along the tab order, where it would land
+  // in a text box with all its text selected, and the next key typed would replace the save
+  // folder. The list of the starter's area holds it instead while the run goes.
+  QTableWidget* list = controls_.results->parentWidget()->isAncestorOf(starter) ? controls_.results : controls_.episodes;
+  parkedAt_ = nullptr;
+  if (qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr && isAncestorOf(QApplication::focusWidget())) {
+    list->setFocus(Qt::OtherFocusReason);
+    parkedAt_ = list;
+  }
   SetOperationsEnabled(false);
   form_->Resume();
   QPointer<MainWindow> window(this);
@@ -114,6 +146,12 @@ void MainWindow::EndRun() {
   if (!running_) return;
   running_ = false;
   SetOperationsEnabled(true);
+  // The starter takes the focus back, unless the user has put it somewhere else meanwhile.
+  QWidget* focus = QApplication::focusWidget();
+  const bool untouched = focus == nullptr || !isAncestorOf(focus) || (parkedAt_ != nullptr && focus == parkedAt_);
+  if (starter_ != nullptr && starter_->isEnabled() && untouched) starter_->setFocus(Qt::OtherFocusReason);
+  starter_ = nullptr;
+  parkedAt_ = nullptr;
   emit runFinished();
 }
 
@@ -123,7 +161,6 @@ void MainWindow::SetOperationsEnabled(bool enabled) {
                               c.batchDownload, c.chooseEpisodeDir, c.chooseSeriesDir}) {
     button->setEnabled(enabled);
   }
-  c.copyAddress->setEnabled(enabled);
   c.downloadAgain->setEnabled(enabled);
 }
 

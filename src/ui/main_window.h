@@ -5,10 +5,12 @@
 // conflicting one are disabled. Closing the window cancels the run and stops the engine.
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/hosts.h"
 #include "engine/download_engine.h"
@@ -28,6 +30,8 @@ struct MainWindowOptions {
   // What still runs then is left behind (see LeftOperationBehind), so a hung fetch never keeps
   // the program from ending.
   int closeWaitMs = 1'500;
+  // UTF-8; said in the status bar for a minute after the start (a missing Chinese font).
+  std::string notice;
 };
 
 class MainWindow : public QMainWindow {
@@ -56,8 +60,9 @@ class MainWindow : public QMainWindow {
 
  private:
   void Connect();
-  // Starts `operation` on the worker unless one runs.
-  void Start(std::function<void(FormPort&)> operation);
+  // Starts `operation` on the worker unless one runs; `starter` (the button, box or list it was
+  // started from) has the focus when it ends.
+  void Start(QWidget* starter, std::function<void(FormPort&)> operation);
   void EndRun();
   void SetOperationsEnabled(bool enabled);
   // Once, at close (or destruction without one): cancels the running operation, stops the
@@ -74,6 +79,8 @@ class MainWindow : public QMainWindow {
   std::shared_ptr<WindowForm> form_;
   std::unique_ptr<OperationWorker> worker_;
   std::unique_ptr<OperationWorker> counters_;
+  QPointer<QWidget> starter_;
+  QPointer<QWidget> parkedAt_;  // where the focus waits while a run has the buttons
   bool running_ = false;
   bool shutDown_ = false;
   bool leftBehind_ = false;

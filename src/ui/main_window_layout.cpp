@@ -270,6 +270,8 @@ MainWindowControls BuildMainWindowControls(QMainWindow* window, const std::strin
   window->setStatusBar(statusBar);
   f.labels[Label::StatusBar] = statusText;
   window->resize(ClientSize(statusBar->sizeHint().height()));
+  // The controls sit at fixed places: smaller, the window would cut them.
+  window->setMinimumSize(window->size());
 
   // Pop-up menu of the episode list; the window has no menu bar.
   c.episodeMenu = new QMenu(U("菜单"), window);

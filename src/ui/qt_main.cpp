@@ -21,6 +21,7 @@
 #include "app/version.h"
 #include "engine/download_engine.h"
 #include "ui/fonts.h"
+#include "ui/qt_chinese.h"
 #include "ui/start_up.h"
 
 namespace {
@@ -33,6 +34,14 @@ const QCommandLineOption& ConfigOption() {
   return config;
 }
 
+const QCommandLineOption& InDataFolderOption() {
+  static const QCommandLineOption option(
+      QStringLiteral("in-data-folder"),
+      QStringLiteral("Work in $XDG_DATA_HOME/lecdl (made when missing) rather than the current folder: "
+                     "the window keeps its skin files in the folder it works in (the desktop entry starts it so)"));
+  return option;
+}
+
 // Parses the command line against `app`; --help, --version and a bad option print and end the
 // program here.
 void ParseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
@@ -42,6 +51,7 @@ void ParseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption(ConfigOption());
+  parser.addOption(InDataFolderOption());
   parser.process(app);
 }
 
@@ -57,6 +67,20 @@ bool OnlyPrints(int argc, char** argv) {
     }
   }
   return false;
+}
+
+// Started from the desktop menu the working folder is the user's home, which is no place for
+// the window's skin files: it works in a folder of its own instead.
+void EnterDataFolder() {
+  const std::filesystem::path folder = lecdl::UserDataFolder();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (!folder.empty() && !error) std::filesystem::current_path(folder, error);
+  if (folder.empty() || error) {
+    std::fprintf(stderr, "lecdl-qt: cannot work in %s (%s); working in the current folder\n",
+                 folder.empty() ? "the data folder" : folder.string().c_str(),
+                 folder.empty() ? "neither XDG_DATA_HOME nor HOME is set" : error.message().c_str());
+  }
 }
 
 }  // namespace
@@ -77,16 +101,27 @@ int main(int argc, char** argv) {
   // either is missing the windows keep the platform's default.
   QGuiApplication::setDesktopFileName(QStringLiteral("lecdl-qt"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lecdl")));
-  lecdl::SetUpApplicationFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+  lecdl::LoadQtChinese(app);
+  std::string notice;
+  if (!lecdl::SetUpApplicationFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"))) {
+    notice = lecdl::NoChineseFontNotice().toStdString();
+    std::fprintf(stderr, "%s\n", notice.c_str());
+  }
 
   std::string settingsError;
-  const auto settingsPath = lecdl::ChooseSettingsPath(
+  auto settingsPath = lecdl::ChooseSettingsPath(
       parser.isSet(ConfigOption()) ? std::optional<std::string>(parser.value(ConfigOption()).toStdString())
                                    : std::nullopt,
       settingsError);
   if (!settingsPath) {
     std::fprintf(stderr, "%s\n", settingsError.c_str());
     return 2;
+  }
+  if (parser.isSet(InDataFolderOption())) {
+    std::error_code absolute;
+    const std::filesystem::path full = std::filesystem::absolute(*settingsPath, absolute);
+    if (!absolute) settingsPath = full;  // a --config name given relative stays the same file
+    EnterDataFolder();
   }
   const lecdl::RunConfig config = lecdl::LoadRunConfig(*settingsPath);
   // A settings file in another encoding, or a host that is no host, is told before the start;
@@ -106,6 +141,7 @@ int main(int argc, char** argv) {
   options.window.hosts = config.hosts;
   options.window.settingsPath = *settingsPath;
   options.window.download.task.connections = config.connections;
+  options.window.notice = notice;
   std::error_code error;
   options.workDir = std::filesystem::current_path(error);
 

@@ -1,10 +1,13 @@
 #include "ui/report_list.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPalette>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -16,10 +19,35 @@ const QColor kBarColour(150, 205, 150);
 // Where a cell keeps how full its bar is.
 constexpr int kProgressPartRole = Qt::UserRole + 1;
 
-// Paints the bar behind the cell's text; the text itself is drawn as in every other cell.
-class ProgressDelegate : public QStyledItemDelegate {
+// A cell whose text is cut shows all of it as its tip, unless the cell has a tip of its own (why
+// a row failed).
+class TipDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip || index.data(Qt::ToolTipRole).isValid()) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QStyle* style = view->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view).width() - margins;
+    if (!item.text.isEmpty() && item.fontMetrics.horizontalAdvance(item.text) > room) {
+      QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+};
+
+// Paints the bar behind the cell's text; the text itself is drawn as in every other cell.
+class ProgressDelegate : public TipDelegate {
+ public:
+  using TipDelegate::TipDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QVariant value = index.data(kProgressPartRole);
@@ -31,6 +59,36 @@ class ProgressDelegate : public QStyledItemDelegate {
     }
     QStyledItemDelegate::paint(painter, option, index);
   }
+};
+
+// Keeps the columns inside the list's visible width: the first column gives up what the others
+// and a vertical scroll bar need, down to a quarter of its width, so that the progress column at
+// the right is never under the scroll bar or behind a horizontal one. Where there is room the
+// first column keeps its own width.
+class ColumnFitter : public QObject {
+ public:
+  ColumnFitter(QTableWidget* list, int firstWidth) : QObject(list), list_(list), firstWidth_(firstWidth) {
+    list->viewport()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) Fit();
+    return false;
+  }
+
+ private:
+  void Fit() {
+    int others = 0;
+    for (int column = 1; column < list_->columnCount(); ++column) {
+      if (!list_->isColumnHidden(column)) others += list_->columnWidth(column);
+    }
+    const int room = list_->viewport()->width() - others;
+    const int width = std::clamp(room, firstWidth_ / 4, firstWidth_);
+    if (list_->columnWidth(0) != width) list_->setColumnWidth(0, width);
+  }
+
+  QTableWidget* list_;
+  int firstWidth_;
 };
 
 }  // namespace
@@ -48,6 +106,7 @@ std::optional<double> ProgressPart(const QTableWidgetItem* item) {
 void SetUpReportList(QTableWidget* list, const std::vector<ListColumn>& columns, const QFont& font) {
   list->setFont(font);
   list->setColumnCount(static_cast<int>(columns.size()));
+  list->setItemDelegate(new TipDelegate(list));
   for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
     const ListColumn& column = columns[static_cast<size_t>(i)];
     auto* header = new QTableWidgetItem(QString::fromUtf8(column.title));
@@ -79,6 +138,7 @@ void SetUpReportList(QTableWidget* list, const std::vector<ListColumn>& columns,
   palette.setColor(QPalette::Text, Qt::black);
   list->setPalette(palette);
   list->setAlternatingRowColors(false);
+  if (!columns.empty()) new ColumnFitter(list, columns.front().width);
 }
 
 int AppendReportRow(QTableWidget* list) {

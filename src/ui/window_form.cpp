@@ -222,6 +222,15 @@ void WindowForm::SetProgressCell(ListControl list, int row, int column, const st
   });
 }
 
+void WindowForm::SetCellTip(ListControl list, int row, int column, const std::string& text) {
+  OnGui([&] {
+    QTableWidget* l = List(list);
+    if (QTableWidgetItem* item = l != nullptr ? l->item(row, column) : nullptr) {
+      item->setToolTip(FromGbk(text));
+    }
+  });
+}
+
 bool WindowForm::IsRowChecked(ListControl list, int row) {
   return OnGui([&] {
     QTableWidget* l = List(list);

@@ -44,6 +44,7 @@ class WindowForm : public FormPort {
   void SetCell(ListControl list, int row, int column, const std::string& text) override;
   void SetProgressCell(ListControl list, int row, int column, const std::string& text,
                        std::optional<double> part) override;
+  void SetCellTip(ListControl list, int row, int column, const std::string& text) override;
   bool IsRowChecked(ListControl list, int row) override;
   int CurrentRow(ListControl list) override;
 

@@ -194,6 +194,27 @@ TEST(SettingsPlace, UserFileFollowsXdgConfigHomeThenHome) {
     EXPECT_EQ(UserSettingsPath(), c.expected);
   }
 }
+
+TEST(SettingsPlace, WindowDataFolderFollowsXdgDataHomeThenHome) {
+  struct Case {
+    const char* dataHome;
+    const char* home;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/u", "/data/lecdl"},
+      {"relative/data", "/home/u", "/home/u/.local/share/lecdl"},  // a relative one is ignored
+      {nullptr, "/home/u", "/home/u/.local/share/lecdl"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataHome ? c.dataHome : "(unset)");
+    Environment environment;
+    environment.Set("XDG_DATA_HOME", c.dataHome);
+    environment.Set("HOME", c.home);
+    EXPECT_EQ(UserDataFolder(), c.expected);
+  }
+}
 #endif
 
 TEST(SettingsPlace, NamedFileThenPortableThenUser) {

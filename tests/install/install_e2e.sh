@@ -126,6 +126,8 @@ entry=$prefix/share/applications/lecdl-qt.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects lecdl-qt.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ -x "$prefix/bin/${exec_line%% *}" ] || fail "the desktop entry starts '$exec_line', which is not installed"
+# shellcheck disable=SC2086  # the entry's words, as the desktop splits them
+"$prefix/bin/"$exec_line --help >/dev/null 2>&1 || fail "the window refuses the desktop entry's command line: $exec_line"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" 2>/dev/null ||
   fail "the desktop entry's icon '$icon' is not an installed SVG"

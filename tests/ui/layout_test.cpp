@@ -9,6 +9,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QTranslator>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStatusBar>
@@ -27,6 +32,7 @@
 #include "ui/qt_text.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/qt_chinese.h"
 
 using namespace lecdl;
 
@@ -44,6 +50,19 @@ QString TextOf(const QWidget* widget) {
   if (auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
   return QStringLiteral("<no text>");
 }
+
+// Records the text of every tool tip as it is shown.
+class TipWatch : public QObject {
+ public:
+  TipWatch() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("qtooltip_label")) {
+      if (auto* label = qobject_cast<QLabel*>(watched)) shown = label->text();
+    }
+    return false;
+  }
+  QString shown;
+};
 
 }  // namespace
 
@@ -366,11 +385,154 @@ class LayoutTest : public QObject {
     QCOMPARE(table->columnCount(), list == U("超级列表框1") ? 3 : 7);
     QCOMPARE(table->horizontalHeaderItem(index)->text(), title);
     QCOMPARE(table->isColumnHidden(index), width == 0);
-    QCOMPARE(table->columnWidth(index), width);
+    if (index == 0) {
+      // The first column keeps its width where it fits beside the progress column, else gives way.
+      QCOMPARE(table->columnWidth(index), std::min(width, table->viewport()->width() - table->columnWidth(list == U("超级列表框1") ? 2 : 6)));
+    } else {
+      QCOMPARE(table->columnWidth(index), width);
+    }
     QCOMPARE(table->horizontalHeaderItem(index)->textAlignment() & Qt::AlignHorizontal_Mask, alignment);
     // A new row's cell takes its column's alignment.
     Form().AppendRow(list == U("超级列表框1") ? ListControl::Episodes : ListControl::SearchResults);
     QCOMPARE(table->item(0, index)->textAlignment() & Qt::AlignHorizontal_Mask, alignment);
+  }
+
+  void progressColumnStaysWhole_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("skinned");
+    for (const char* list : {"超级列表框1", "超级列表框2"}) {
+      for (int rows : {0, 20}) {
+        for (bool skinned : {false, true}) {
+          QTest::addRow("%s %d rows%s", list, rows, skinned ? " skin" : "") << U(list) << rows << skinned;
+        }
+      }
+    }
+  }
+
+  void progressColumnStaysWhole() {
+    QFETCH(QString, list);
+    QFETCH(int, rows);
+    QFETCH(bool, skinned);
+    if (skinned) {
+      window_.reset();
+      qApp->setStyleSheet(QString::fromUtf8(SkinStyleSheet().data(), static_cast<int>(SkinStyleSheet().size())));
+      init();
+    }
+    auto* table = window_->findChild<QTableWidget*>(list);
+    const ListControl control = list == U("超级列表框1") ? ListControl::Episodes : ListControl::SearchResults;
+    for (int row = 0; row < rows; ++row) Form().SetCell(control, Form().AppendRow(control), 0, "title");
+    const int progress = table->columnCount() - 1;
+    QTRY_VERIFY(table->verticalScrollBar()->isVisible() == (rows == 20));
+    QCoreApplication::processEvents();
+    const int right = table->columnViewportPosition(progress) + table->columnWidth(progress);
+    const bool horizontalBar = table->horizontalScrollBar()->isVisible();
+    const int viewport = table->viewport()->width();
+    qApp->setStyleSheet(QString());
+    QCOMPARE(table->columnWidth(progress), 60);
+    QVERIFY2(right <= viewport, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(viewport)));
+    QVERIFY(!horizontalBar);
+  }
+
+  void cutCellShowsItsWholeTextAsTip() {
+    auto* table = window_->findChild<QTableWidget*>(U("超级列表框1"));
+    const std::string longTitle = Utf8ToGbk("第1讲 ") + std::string(240, 'x');
+    const int cut = Form().AppendRow(ListControl::Episodes);
+    Form().SetCell(ListControl::Episodes, cut, 0, longTitle);
+    const int whole = Form().AppendRow(ListControl::Episodes);
+    Form().SetCell(ListControl::Episodes, whole, 0, "short");
+    const int failed = Form().AppendRow(ListControl::Episodes);
+    Form().SetCell(ListControl::Episodes, failed, 2, Utf8ToGbk("下载失败"));
+    Form().SetCellTip(ListControl::Episodes, failed, 2, Utf8ToGbk("无法连接"));
+    // The text of the tip shown for a cell, seen as it is shown: the platform may take it away at
+    // once (a window without the focus).
+    TipWatch watch;
+    const auto tipAt = [&](int row, int column) -> QString {
+      QToolTip::hideText();
+      watch.shown.clear();
+      const QPoint at = table->visualRect(table->model()->index(row, column)).center();
+      QHelpEvent event(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+      QCoreApplication::sendEvent(table->viewport(), &event);
+      // A tip is shown a moment after it is asked for.
+      for (int wait = 0; wait < 50 && watch.shown.isEmpty(); ++wait) QTest::qWait(10);
+      return watch.shown;
+    };
+    QCOMPARE(tipAt(cut, 0), FromGbk(longTitle));
+    QCOMPARE(tipAt(whole, 0), QString());
+    QCOMPARE(tipAt(failed, 2), U("无法连接"));
+    // Taken away when the row starts again.
+    Form().SetCellTip(ListControl::Episodes, failed, 2, {});
+    QCOMPARE(tipAt(failed, 2), QString());
+  }
+
+  void skinGivesEveryStateItsLook() {
+    qApp->setStyleSheet(QString::fromUtf8(SkinStyleSheet().data(), static_cast<int>(SkinStyleSheet().size())));
+    // The darkest pixel of an area: the colour of the text drawn there.
+    const auto darkest = [](const QImage& image, const QRect& area) {
+      int least = 255;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) least = std::min(least, qGray(image.pixel(x, y)));
+      }
+      return least;
+    };
+    auto* menu = window_->findChild<QMenu*>(U("菜单"));
+    QAction* copy = menu->actions().at(0);
+    QAction* again = menu->actions().at(1);
+    again->setEnabled(false);
+    menu->ensurePolished();
+    menu->adjustSize();
+    const QImage items = menu->grab().toImage();
+    const int enabledInk = darkest(items, menu->actionGeometry(copy));
+    const int disabledInk = darkest(items, menu->actionGeometry(again));
+    again->setEnabled(true);
+
+    // The focus frame of a blue button differs from its plain frame.
+    auto* button = window_->findChild<QPushButton*>(U("按钮7"));
+    window_->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(window_.get());
+    button->setFocus(Qt::TabFocusReason);
+    const QImage focused = button->grab().toImage();
+    button->clearFocus();
+    const QImage plain = button->grab().toImage();
+    qApp->setStyleSheet(QString());
+    QVERIFY2(disabledInk - enabledInk > 60, qPrintable(QStringLiteral("%1 %2").arg(enabledInk).arg(disabledInk)));
+    if (!active) QSKIP("the platform gives this window no focus");
+    QVERIFY(focused.pixel(0, focused.height() / 2) != plain.pixel(0, plain.height() / 2) ||
+            focused.pixel(1, focused.height() / 2) != plain.pixel(1, plain.height() / 2));
+  }
+
+  void windowNeverCutsItsControls() {
+    window_->resize(100, 100);
+    QCoreApplication::processEvents();
+    const QWidget* face = window_->findChild<QWidget*>(QStringLiteral("face"));
+    for (const char* group : {"分组框1", "分组框2", "分组框3", "分组框4"}) {
+      const QWidget* box = window_->findChild<QWidget*>(U(group));
+      QVERIFY2(face->rect().contains(box->geometry()), group);
+    }
+  }
+
+  void qtOwnTextsAreChinese() {
+    QVERIFY2(LoadQtChinese(*QCoreApplication::instance()),
+             "no qtbase_zh_CN.qm beside the program or in Qt's translations (Debian: qt6-translations-l10n)");
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    const QString ok = box.button(QMessageBox::Ok)->text();
+    const QString cancel = box.button(QMessageBox::Cancel)->text();
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+    QCOMPARE(ok, U("确定"));
+    QCOMPARE(cancel, U("取消"));
+  }
+
+  void startNoticeStandsInTheStatusBar() {
+    window_.reset();
+    MainWindowOptions options;
+    options.hosts.stats = options.hosts.status = "127.0.0.1:1";
+    options.notice = NoChineseFontNotice().toStdString();
+    window_ = std::make_unique<MainWindow>(engine_, options);
+    QCOMPARE(window_->statusBar()->currentMessage(), NoChineseFontNotice());
   }
 
   void listStyle_data() {

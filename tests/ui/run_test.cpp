@@ -175,7 +175,8 @@ class RunTest : public QObject {
     Click("按钮7");
     QVERIFY(window_->IsRunning());
     for (const char* name : kOperationButtons) QVERIFY2(!Find<QPushButton>(name)->isEnabled(), name);
-    QVERIFY(!Find<QAction>("复制下载地址")->isEnabled());
+    // Copying needs nothing of the run; downloading again does.
+    QVERIFY(Find<QAction>("复制下载地址")->isEnabled());
     QVERIFY(!Find<QAction>("重新下载视频")->isEnabled());
     QVERIFY(Find<QPushButton>("按钮10")->isEnabled());
     // A run keeps the folder it started with: the pickers wait too.
@@ -186,6 +187,10 @@ class RunTest : public QObject {
     // Rows arrive while the run goes on: the GUI thread serves the worker between fetches.
     QTRY_VERIFY_WITH_TIMEOUT(Find<QTableWidget>("超级列表框1")->rowCount() >= 1, kRunBoundMs);
     QVERIFY(window_->IsRunning());
+    Find<QTableWidget>("超级列表框1")->selectRow(0);
+    Find<QAction>("复制下载地址")->trigger();
+    QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("/400012000_1.flv")));
+    QVERIFY(window_->IsRunning());
     WaitForRunEnd();
     for (const char* name : kOperationButtons) QVERIFY2(Find<QPushButton>(name)->isEnabled(), name);
     QVERIFY(Find<QPushButton>("按钮2")->isEnabled());
@@ -193,6 +198,92 @@ class RunTest : public QObject {
     QVERIFY(Find<QAction>("复制下载地址")->isEnabled());
     QVERIFY(Find<QAction>("重新下载视频")->isEnabled());
     QVERIFY(server_->Site().Log().Targets("/s?").empty());
+  }
+
+  void focusGoesBackToTheStarter_data() {
+    QTest::addColumn<QString>("starter");
+    QTest::newRow("read series") << U("按钮7");
+    QTest::newRow("download all") << U("按钮3");
+    QTest::newRow("batch") << U("按钮1");
+  }
+
+  void focusGoesBackToTheStarter() {
+    QFETCH(QString, starter);
+    ActivateWindow();
+    const std::filesystem::path save = ReadSeriesIntoSaveFolder();
+    Find<QLineEdit>("编辑框5")->setText(QString::fromStdString(save.string()));
+    const QString folder = Find<QLineEdit>("编辑框1")->text();
+    auto* button = Find<QPushButton>(starter.toUtf8().constData());
+    button->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(button, Qt::LeftButton);
+    WaitForRunEnd();
+    QCOMPARE(QApplication::focusWidget(), button);
+    // What the user types next goes to no text box.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+    QCOMPARE(Find<QLineEdit>("编辑框1")->text(), folder);
+    for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) QVERIFY2(!edit->hasSelectedText(), qPrintable(edit->objectName()));
+  }
+
+  void returnInABoxStartsItsOperation() {
+    ActivateWindow();
+    auto* address = Find<QLineEdit>("编辑框3");
+    address->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(address, Qt::Key_Return);
+    QVERIFY(window_->IsRunning());
+    WaitForRunEnd();
+    QCOMPARE(Find<QTableWidget>("超级列表框1")->rowCount(), 6);
+    QCOMPARE(QApplication::focusWidget(), address);
+
+    auto* keyword = Find<QLineEdit>("编辑框6");
+    keyword->setText(U("王"));
+    Find<QRadioButton>("单选框3")->setChecked(true);
+    keyword->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(keyword, Qt::Key_Enter);
+    WaitForRunEnd();
+    QVERIFY(Find<QTableWidget>("超级列表框2")->rowCount() > 0);
+    // Elsewhere Return starts nothing: the range boxes have no default button.
+    auto* first = Find<QLineEdit>("编辑框2");
+    first->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(!window_->IsRunning());
+  }
+
+  void missingSaveFolderIsMadeFirst() {
+    Click("按钮7");
+    WaitForRunEnd();
+    const std::filesystem::path save = scratch_->Path() / U("新 目录").toStdString() / "deeper";
+    Find<QLineEdit>("编辑框1")->setText(QString::fromStdString(save.string()));
+    Click("按钮3");
+    WaitForRunEnd();
+    QVERIFY(std::filesystem::exists(save / U("数据结构与算法分析/第1讲 绪论.flv").toStdString()));
+    QVERIFY(Find<QStatusBar>("状态条1")->findChild<QLabel*>()->text().startsWith(U("存放目录不存在，已新建：")));
+  }
+
+  void unusableSaveFolderStopsBeforeAnyRow() {
+    Click("按钮7");
+    WaitForRunEnd();
+    test::WriteAll(scratch_->Path() / "file", "not a folder");
+    const std::filesystem::path save = scratch_->Path() / "file" / "sub";
+    Find<QLineEdit>("编辑框1")->setText(QString::fromStdString(save.string()));
+    desktop_->messages.clear();
+    Click("按钮3");
+    WaitForRunEnd();
+    QCOMPARE(desktop_->messages.size(), size_t{1});
+    QVERIFY2(desktop_->messages[0].text.startsWith(U("存放目录无法使用，没有开始下载：")), qPrintable(desktop_->messages[0].text));
+    QVERIFY(desktop_->messages[0].text.contains(QStringLiteral("sub")));
+    auto* list = Find<QTableWidget>("超级列表框1");
+    for (int row = 0; row < list->rowCount(); ++row) QCOMPARE(list->item(row, 2)->text(), U("等待处理"));
+  }
+
+  void failedRowTellsWhyInItsTip() {
+    AddEpisode("gone", ("http://" + server_->HostPort() + "/v/999_1.flv").c_str());
+    const std::filesystem::path save = scratch_->Path() / "save";
+    Find<QLineEdit>("编辑框1")->setText(QString::fromStdString(save.string()));
+    Click("按钮3");
+    WaitForRunEnd();
+    const QTableWidgetItem* cell = Find<QTableWidget>("超级列表框1")->item(0, 2);
+    QCOMPARE(cell->text(), U("下载失败"));
+    QVERIFY2(cell->toolTip().contains(QStringLiteral("404")), qPrintable(cell->toolTip()));
   }
 
   void closingMidDownloadEndsTheRun() {
@@ -391,6 +482,11 @@ class RunTest : public QObject {
     QWidget* control = Find<QWidget>(name);
     const QPoint at = control->mapTo(window_.get(), control->rect().center());
     QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, at);
+  }
+
+  void ActivateWindow() {
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get())) QSKIP("the platform gives this window no focus");
   }
 
   void WaitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!window_->IsRunning(), kRunBoundMs); }

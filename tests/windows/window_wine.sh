@@ -21,8 +21,9 @@ export DISPLAY=":$(head -1 "$displays")"
 source "$here/wine_env.sh"
 trap '[ -n "$window" ] && kill "$window" 2>/dev/null; stop_wine; kill "$xvfb" 2>/dev/null' EXIT
 
-save=$work/save
-mkdir -p "$save"
+# The save folder does not exist yet: the window makes it, as the command line does.
+mkdir -p "$work/saves"
+save=$work/saves/new
 printf '[PZXM]\r\nLJ=%s\r\n' "$(winepath -w "$save" 2>/dev/null)" >>"$ini"
 "$bin/lecdl" --config "$ini" download 400050557 -o "$work/linux" >/dev/null 2>&1 ||
   { echo "the Linux lecdl could not download the series"; exit 1; }
@@ -75,6 +76,7 @@ check "全部下载: six files" test "$(done_files)" -eq 6
 curl -s "http://$host/v/400050557_1.flv" -o "$work/expected1.flv"
 check "全部下载: byte-exact" cmp -s "$work/expected1.flv" "$save/$(ls "$work/linux")/第1讲 绪论.flv"
 check "全部下载: names and bytes as the Linux lecdl saves them" diff -r "$work/linux" "$save"
+check "the zip carries Qt's Chinese texts" test -f "$app/translations/qtbase_zh_CN.qm"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
