@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ops/safe_name.h"
 #include "download_fixture.h"
 
@@ -110,13 +112,25 @@ TEST_F(RunnerTest, FailedRowsSayDownloadFailedAndTheNextRowGoesOn) {
             "视频下载结束，其中3个下载失败，请右键相应表项重新下载或者右键获取下载链接到其它工具下载！");
 }
 
-TEST_F(RunnerTest, AVanishedSaveFolderFailsEveryRowAndWritesNothing) {
+TEST_F(RunnerTest, AVanishedSaveFolderIsMadeAgainBeforeTheFirstRow) {
   ReadSeriesOf(demo::ids::kExampleB);
   fs::remove_all(SaveDir());
   DownloadAll(form_, engine_, settings_);
-  EXPECT_EQ(ProgressColumn(), std::vector<std::string>(5, "下载失败"));
-  EXPECT_TRUE(FilesWritten().empty());
-  EXPECT_FALSE(fs::exists(SaveDir()));  // the save directory itself is never made
+  EXPECT_EQ(ProgressColumn(), std::vector<std::string>(5, "下载结束"));
+  EXPECT_EQ(FilesWritten().size(), 5u);
+  EXPECT_EQ(GbkToUtf8(form_.LabelText(Label::StatusBar)).rfind("存放目录不存在，已新建：", 0), 0u);
+}
+
+TEST_F(RunnerTest, ASaveFolderThatCannotBeMadeStartsNoRowAndWritesNothing) {
+  ReadSeriesOf(demo::ids::kExampleB);
+  fs::remove_all(SaveDir());
+  std::ofstream(SaveDir()) << "a file where the folder should be";
+  DownloadAll(form_, engine_, settings_);
+  EXPECT_EQ(ProgressColumn(), std::vector<std::string>(5, "等待处理"));
+  EXPECT_TRUE(fs::is_regular_file(SaveDir()));
+  ASSERT_EQ(form_.messages.size(), 1u);
+  EXPECT_EQ(GbkToUtf8(form_.messages[0].lead), "存放目录无法使用，没有开始下载：");
+  EXPECT_EQ(form_.messages[0].cause.code, CauseCode::CannotMakeFolder);
 }
 
 TEST_F(RunnerTest, ADeadAddressFailsWithinTheEnginesBoundsAndTheNextRowGoesOn) {
