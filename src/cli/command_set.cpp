@@ -97,6 +97,11 @@ class Search : public Command {
   bool json_ = false;
 };
 
+std::string EpisodeJsonHelp() {
+  return Tr("JSON Lines on standard output: one line per episode as it ends (series, index, title, address, path, "
+            "state: saved/complete/failed/skipped, bytes, cause)");
+}
+
 class Download : public SeriesCommand {
  public:
   void Define(CLI::App& program) override {
@@ -109,15 +114,17 @@ class Download : public SeriesCommand {
     folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
     options_.AddNumber(app_);
     options_.AddConnections(app_);
+    app_->add_flag("--json", json_, EpisodeJsonHelp());
   }
   void Check() override { RefuseEmpty(folder_); }
   void Shape(DownloadSettings& settings) const override { options_.Shape(settings); }
   int Run(const CommandContext& context) override {
     const auto range = Range(context.err);
-    return range ? DownloadCommand(context, url_, *range, only_, directory_) : kExitBadInput;
+    return range ? DownloadCommand(context, url_, *range, only_, directory_, json_) : kExitBadInput;
   }
 
  private:
+  bool json_ = false;
   std::vector<int> only_;
   std::string directory_;
   CLI::Option* folder_ = nullptr;
@@ -132,12 +139,14 @@ class Batch : public Command {
     folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
     options_.AddNumber(app_);
     options_.AddConnections(app_);
+    app_->add_flag("--json", json_, EpisodeJsonHelp());
   }
   void Check() override { RefuseEmpty(folder_); }
   void Shape(DownloadSettings& settings) const override { options_.Shape(settings); }
-  int Run(const CommandContext& context) override { return BatchCommand(context, series_, directory_); }
+  int Run(const CommandContext& context) override { return BatchCommand(context, series_, directory_, json_); }
 
  private:
+  bool json_ = false;
   std::vector<std::string> series_;
   std::string directory_;
   CLI::Option* folder_ = nullptr;

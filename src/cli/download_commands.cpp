@@ -114,7 +114,7 @@ std::optional<std::string> SeriesIdFrom(const std::string& argument, const Hosts
 }  // namespace
 
 int DownloadCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
-                    const std::vector<int>& only, const std::string& directory) {
+                    const std::vector<int>& only, const std::string& directory, bool json) {
   // The arguments are checked before the save folder is made: a refusal leaves nothing behind.
   if (!IsSeriesAddress(SeriesAddressArgument(url, context.hosts), context.hosts)) {
     context.err << NotASeriesAddressText(context.hosts) << '\n';
@@ -123,6 +123,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   const auto saveDirectory = CheckedSaveFolder(context, directory, context.episodeDirectory);
   if (!saveDirectory) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
+  if (json) form.WriteRecordsTo(context.out);
   // --only names positions in the series, as `list` prints them: only those are read.
   const RunOutcome read = ReadSeriesInto(form, context, url, range, only);
   if (read.end == RunEnd::Refused && !only.empty() && !read.items.empty()) {
@@ -146,7 +147,8 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   return Finish(form, outcome, context, folder.substr(0, folder.find_last_not_of('/') + 1));
 }
 
-int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory) {
+int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory,
+                 bool json) {
   std::vector<std::string> ids;
   for (const std::string& argument : series) {
     const auto id = SeriesIdFrom(argument, context.hosts);
@@ -160,6 +162,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
   if (!saveDirectory || !MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   form.SetText(TextBox::SeriesDirectory, *saveDirectory);
+  if (json) form.WriteRecordsTo(context.out);
   for (const std::string& id : ids) {
     // A row as the search would give it; with no course name, the details file takes the
     // course title of the series page.

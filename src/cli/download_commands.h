@@ -11,9 +11,10 @@
 namespace lecdl {
 
 int DownloadCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
-                    const std::vector<int>& only, const std::string& directory);
+                    const std::vector<int>& only, const std::string& directory, bool json);
 // `series`: series ids or series addresses.
-int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory);
+int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory,
+                 bool json);
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
                   const std::optional<RangeOption>& range);
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file);

@@ -1,5 +1,8 @@
 #include "cli/records.h"
 
+#include "cli/core_texts.h"
+#include "text/cause_name.h"
+
 #include <cstdio>
 
 namespace lecdl {
@@ -62,6 +65,26 @@ std::string RecordLine(const std::vector<RecordField>& fields, bool json) {
   }
   if (json) line += first ? "{}" : "}";
   return line + "\n";
+}
+
+std::string EpisodeRecord(const EpisodeRecordFields& end) {
+  const auto literal = [](std::string name, std::string value) { return RecordField{std::move(name), std::move(value), true}; };
+  const auto text = [](std::string name, std::string value) { return RecordField{std::move(name), std::move(value)}; };
+  std::vector<RecordField> fields = {text("series", end.series),
+                                     literal("index", std::to_string(end.index)),
+                                     text("title", end.title),
+                                     text("address", end.address),
+                                     text("path", end.path),
+                                     text("state", end.state),
+                                     literal("bytes", std::to_string(end.bytes))};
+  if (end.cause) {
+    fields.push_back(text("cause", CauseCodeName(end.cause.code)));
+    fields.push_back(text("root_cause", CauseCodeName(end.cause.Root().code)));
+    fields.push_back(text("message", CauseText(end.cause)));
+  } else {
+    fields.push_back(literal("cause", "null"));
+  }
+  return RecordLine(fields, true);
 }
 
 }  // namespace lecdl

@@ -6,6 +6,7 @@
 #include "cli/core_texts.h"
 #include "cli/display_width.h"
 #include "cli/message_pattern.h"
+#include "cli/records.h"
 #include "cli/translate.h"
 #include "text/encoding.h"
 #include "os/console.h"
@@ -36,6 +37,10 @@ TerminalForm::TerminalForm(std::ostream& err, Display display, CancelToken* canc
 TerminalForm::~TerminalForm() { CloseLine(); }
 
 void TerminalForm::Series(const SeriesEvent& event) {
+  // A series that could not be read has no episodes to report: the series itself is the record.
+  if (records_ != nullptr && event.phase == RowPhase::Failed) {
+    *records_ << EpisodeRecord({GbkToUtf8(event.seriesId), 0, GbkToUtf8(event.courseTitle), {}, {}, "failed", 0, event.cause});
+  }
   if (event.row < 0) {  // a series read: the count of rows listed
     if (event.phase == RowPhase::Done && display_ != Display::Quiet) {
       Print(TrFill("All video addresses are read: %s in all", {std::to_string(event.episodes)}));
@@ -67,11 +72,25 @@ void TerminalForm::Row(const RowEvent& event) {
     case RowPhase::AlreadyComplete:
     case RowPhase::Failed:
       FinishRow(event);
+      WriteRecord(event);
       break;
     case RowPhase::Skipped:  // named with its cause by the closing report
       rowLive_ = false;
+      WriteRecord(event);
       break;
   }
+}
+
+void TerminalForm::WriteRecordsTo(std::ostream& out) { records_ = &out; }
+
+void TerminalForm::WriteRecord(const RowEvent& event) {
+  if (records_ == nullptr) return;
+  const char* state = event.phase == RowPhase::Done              ? "saved"
+                      : event.phase == RowPhase::AlreadyComplete ? "complete"
+                      : event.phase == RowPhase::Failed          ? "failed"
+                                                                 : "skipped";
+  *records_ << EpisodeRecord({GbkToUtf8(event.seriesId), event.position, GbkToUtf8(event.title), event.address,
+                              event.path, state, event.bytes, event.cause});
 }
 
 void TerminalForm::Tell(const Notice& notice) {

@@ -41,6 +41,8 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   void ShowProgress(const std::string& name, const EngineStat& stat);
   // Clears the live line, so that what comes next starts on an empty line.
   void CloseLine();
+  // Each episode that ends (saved, complete, failed, skipped) also becomes a JSON line on `out`.
+  void WriteRecordsTo(std::ostream& out);
   // Lines of the command's own (a report, a summary): the live line is closed first, and on a
   // terminal they are wrapped to its width. Written in every display, quiet too.
   void Say(const std::string& utf8Lines);
@@ -52,6 +54,7 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   void Tell(const Notice& notice) override;
   void Ended(const RunOutcome&) override {}
 
+  void WriteRecord(const RowEvent& event);
   void StartRow(const RowEvent& event);
   void FinishRow(const RowEvent& event);
   void ShowStatus(const std::string& utf8Text);
@@ -66,6 +69,7 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   std::function<int()> columns_;
   bool lineOpen_ = false;
   long long searchPage_ = 0;  // the result page last said
+  std::ostream* records_ = nullptr;
 
   // The row being downloaded.
   LiveStatus row_;

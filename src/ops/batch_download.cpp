@@ -62,6 +62,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     event.index = static_cast<int>(i) + 1;
     event.count = static_cast<int>(episodes.size());
     event.title = episodes[i].title;
+    event.seriesId = batch.id;
     if (Cause problem = AddressPageProblem(addressPage)) {
       series.Add(event.position, episodes[i].title, ItemState::Skipped, problem);
       event.phase = RowPhase::Skipped;
@@ -76,6 +77,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
                                                                  episodes[i].fileName)
                                                   : episodes[i].fileName;
     const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), name};
+    event.address = source.url;
     const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source,
                                            [&](const EngineStat& stat) {
                                              event.phase = RowPhase::Downloading;
@@ -93,6 +95,8 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     item.note = saved.note;
     event.phase = failed ? RowPhase::Failed : complete ? RowPhase::AlreadyComplete : RowPhase::Done;
     event.cause = saved.cause;
+    event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
+    event.bytes = saved.bytes;
     events.Row(event);
     return form.Wait(0);
   };

@@ -30,35 +30,34 @@ bool NamesAVideo(std::string_view address) {
 EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,
                          const ProgressWatch& onProgress) {
-  if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, CauseCode::NoVideoAddress, {}};
+  if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, CauseCode::NoVideoAddress, {}, {}, 0};
   Cause error;
   const CancelToken* cancel = &form.RunCancel();
-  const auto ended = [&](std::string note) {
-    return EpisodeSaved{IsCancelled(cancel) ? EpisodeResult::Cancelled : EpisodeResult::Failed, error, std::move(note)};
-  };
   const auto file = ClaimEpisodeFile(folder, source.seriesId, source.url, source.gbkBaseName, error, cancel);
-  if (!file) return ended({});
-  if (file->complete) return {EpisodeResult::AlreadyComplete, {}, file->note};
+  const auto ended = [&](EpisodeResult result, Cause cause) {
+    EpisodeSaved saved{result, std::move(cause), file ? file->note : std::string(), file ? file->path : std::filesystem::path(), 0};
+    if (result == EpisodeResult::Complete || result == EpisodeResult::AlreadyComplete) saved.bytes = FileSize(saved.path);
+    return saved;
+  };
+  const auto stopped = [&] { return ended(IsCancelled(cancel) ? EpisodeResult::Cancelled : EpisodeResult::Failed, error); };
+  if (!file) return stopped();
+  if (file->complete) return ended(EpisodeResult::AlreadyComplete, {});
 
   // Another process saving the same episode holds the lock until its task ends; then the record
   // tells whether anything is left to do.
   FileLock lock;
-  if (!lock.Acquire(file->path, cancel, error)) return ended(file->note);
-  if (IsRecordedComplete(file->path, source.seriesId, source.url, cancel)) {
-    return {EpisodeResult::AlreadyComplete, {}, file->note};
-  }
+  if (!lock.Acquire(file->path, cancel, error)) return stopped();
+  if (IsRecordedComplete(file->path, source.seriesId, source.url, cancel)) return ended(EpisodeResult::AlreadyComplete, {});
   TaskParam param = settings.task;
   param.source = source.url;
   param.target = file->path;
   const EpisodeEnd end = RunEpisodeTask(form, engine, settings, param, onProgress);
   if (end.result == EpisodeResult::Complete || end.result == EpisodeResult::AlreadyComplete) {
-    if (!RecordComplete(file->path, source.seriesId, source.url, FileSize(file->path), error, cancel)) {
-      return ended(file->note);
-    }
-    return {end.result, {}, file->note};
+    if (!RecordComplete(file->path, source.seriesId, source.url, FileSize(file->path), error, cancel)) return stopped();
+    return ended(end.result, {});
   }
   RemoveIfEmptyAndOurs(lock, file->path);  // failed or cancelled before a byte came
-  return {end.result, end.cause, file->note};
+  return ended(end.result, end.cause);
 }
 
 }  // namespace lecdl

@@ -29,6 +29,8 @@ struct EpisodeSaved {
   EpisodeResult result = EpisodeResult::Failed;
   Cause cause;
   std::string note;   // UTF-8
+  std::filesystem::path path;  // the file chosen for the episode; empty before one was
+  std::int64_t bytes = 0;      // its size once saved or found complete
 };
 EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,

@@ -33,6 +33,9 @@ struct RowEvent {
   int index = 0;     // n of the "n of N" episodes this run (or this series of a batch) handles
   int count = 0;     // N
   std::string title;  // GBK
+  std::string seriesId;
+  std::string address;  // the video file's address, once known
+  std::string path;     // UTF-8: the file it is saved as, once chosen
   RowPhase phase = RowPhase::Queued;
   std::int64_t bytes = 0;
   std::int64_t total = -1;

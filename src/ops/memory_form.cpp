@@ -83,7 +83,7 @@ void MemoryForm::SetCurrentRow(ListControl list, int row) {
 }
 
 bool MemoryForm::ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) {
-  messages.push_back({text, caption, buttons});
+  messages.push_back({text, caption, buttons, {}, {}});
   if (onMessage) onMessage(messages.back());
   return buttons == MessageButtons::Ok || answerOk;
 }

@@ -57,17 +57,19 @@ class RowRun {
     event.index = ++started_;
     event.count = rowsToRun_;
     event.title = form_.Cell(ListControl::Episodes, row, kEpisodeTitle);
+    event.seriesId = source.seriesId;
+    event.address = form_.Cell(ListControl::Episodes, row, kEpisodeAddress);
     event.phase = RowPhase::Resolving;
     form_.Events().Row(event);
     ItemOutcome& item = outcome_.Add(row + 1, event.title, ItemState::Done);
     const std::optional<std::filesystem::path> folder = Folder(source);
     // No folder when its lock was still being waited for at a cancel: the run ends there.
     const bool cancelled = IsCancelled(&form_.RunCancel());
-    EpisodeSaved saved{cancelled ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}};
+    EpisodeSaved saved{cancelled ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}, {}, 0};
     if (folder) {
       const std::string fileName =
           settings_.numberFiles ? NumberedName(source.position, source.linkCount, source.fileName) : source.fileName;
-      const EpisodeSource episode{source.seriesId, form_.Cell(ListControl::Episodes, row, kEpisodeAddress), fileName};
+      const EpisodeSource episode{source.seriesId, event.address, fileName};
       saved = SaveEpisode(form_, engine_, settings_, *folder, episode, [&](const EngineStat& stat) {
         event.phase = RowPhase::Downloading;
         event.bytes = stat.bytes;
@@ -90,6 +92,8 @@ class RowRun {
                   : item.state == ItemState::AlreadyComplete ? RowPhase::AlreadyComplete
                                                              : RowPhase::Done;
     event.cause = saved.cause;
+    event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
+    event.bytes = saved.bytes;
     form_.Events().Row(event);
     return true;
   }

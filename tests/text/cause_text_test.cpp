@@ -1,6 +1,9 @@
+#include "text/cause_name.h"
 #include "text/cause_text.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <algorithm>
 #include <string>
@@ -31,6 +34,20 @@ bool HasHanCharacter(std::string_view text) {
     if (byte >= 0xE4 && byte <= 0xE9) return true;
   }
   return false;
+}
+
+TEST(CauseText, EveryCodeHasOneNameOfItsOwnForScripts) {
+  std::set<std::string> names;
+  for (int i = static_cast<int>(CauseCode::None) + 1; i < static_cast<int>(CauseCode::Count); ++i) {
+    const std::string name = CauseCodeName(static_cast<CauseCode>(i));
+    EXPECT_FALSE(name.empty()) << "code " << i;
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << name;
+    EXPECT_TRUE(names.insert(name).second) << name << " twice";
+  }
+  // Names scripts already key on.
+  EXPECT_STREQ(CauseCodeName(CauseCode::HostNotFound), "host_not_found");
+  EXPECT_STREQ(CauseCodeName(CauseCode::HttpStatus), "http_status");
+  EXPECT_STREQ(CauseCodeName(CauseCode::None), "");
 }
 
 TEST(CauseText, EveryCodeHasWordsInEveryLanguageWithTheSamePlaces) {
