@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The closing words the program prints are the ones the README and the man page quote: each
 # command is run against the demo site, and every phrase of its last lines (numbers and paths
-# aside) must stand in both documents.
+# aside) must stand in both documents. The man page names every proxy variable the README does.
 # Usage: docs_e2e.sh BIN_DIR SOURCE_DIR
 set -uo pipefail
 bin=$(realpath "$1")
@@ -61,6 +61,14 @@ run get "http://$host/v/400004700_2.flv" -o one.flv
 summary get one.flv
 run get "http://$host/v/400004700_2.flv" -o one.flv
 summary "get again" one.flv
+
+# Every proxy variable the README names is in the man page's ENVIRONMENT.
+mapfile -t variables < <(grep -oE '`[A-Za-z]+_(proxy|PROXY)`' "$src/README.md" | tr -d '`' | sort -u)
+check "the README names proxy variables" test "${#variables[@]}" -ge 4
+sed -n '/^\.SH ENVIRONMENT/,/^\.SH FILES/p' "$src/dist/lecdl.1.in" >"$work/environment.txt"
+for variable in "${variables[@]}"; do
+  check "the man page's ENVIRONMENT names $variable" grep -qw -- "$variable" "$work/environment.txt"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"
