@@ -201,7 +201,7 @@ TEST_F(ExportTest, TitleAndAddressListsAreExactGbkFiles) {
 }
 
 // The command line's other forms of the same list; a CR or LF alone inside a line is no line end.
-TEST(ListFileFormTest, EncodingAndLineEnds) {
+TEST_F(ExportTest, ListFileFormsEncodingAndLineEnds) {
   const std::string gbk = G("第1讲") + "----http://h/1.flv\r\na\rb\n\r\n";
   const std::string utf8 = std::string("第1讲") + "----http://h/1.flv";
   const struct {
