@@ -8,16 +8,22 @@ _lecdl() {
   local common="--config -q --quiet -v --verbose --limit-rate --retries --timeout --proxy -h --help"
   COMPREPLY=()
 
-  # The command is the first word that names one, skipping the values of options that take one.
-  local command= i word
+  # The command is the first word that names one, skipping the values of options that take one;
+  # the words after it that are no option nor an option's value are its arguments.
+  local command= arguments=0 i word
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --config | --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --field | --only | -o | --connections)
+      --config | --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --field | --only | -o | --connections | \
+        --encoding)
         ((i++)) ;;
-      list | download | search | batch | export | get)
-        command=$word
-        break ;;
+      -?*) ;;
+      *)
+        if [[ -z $command ]]; then
+          case $word in list | download | search | batch | export | get) command=$word ;; esac
+        else
+          ((arguments++))
+        fi ;;
     esac
   done
 
@@ -34,9 +40,8 @@ _lecdl() {
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       fi
       return ;;
-    --titles | --addresses)
-      compopt -o filenames 2>/dev/null
-      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    --encoding)
+      mapfile -t COMPREPLY < <(compgen -W "gbk utf-8" -- "$cur")
       return ;;
     --field)
       mapfile -t COMPREPLY < <(compgen -W "all title teacher school caption" -- "$cur")
@@ -58,7 +63,14 @@ _lecdl() {
     download) options="--range --only -o --connections --number" ;;
     search) options="--field --json" ;;
     batch) options="-o --connections --number" ;;
-    export) options="--titles --addresses --range" ;;
+    export)
+      options="--titles --addresses --range --encoding --unix"
+      # export URL|ID FILE: the word after the series is the file to write.
+      if [[ $cur != -* ]] && ((arguments >= 1)); then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+      fi ;;
     get) options="-o --connections" ;;
   esac
   if [[ $cur == -* ]]; then

@@ -32,4 +32,6 @@ complete -c lecdl -n '__fish_seen_subcommand_from get' -s o -r -F -d 'File to wr
 complete -c lecdl -n '__fish_seen_subcommand_from download batch get' -l connections -x -d 'Connections per download (1-16)'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l titles -d 'Write the title list'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l addresses -d 'Write the address list'
+complete -c lecdl -n '__fish_seen_subcommand_from export' -l encoding -x -a 'gbk utf-8' -d 'Encoding of the file (default gbk)'
+complete -c lecdl -n '__fish_seen_subcommand_from export' -l unix -d 'LF line ends instead of CRLF'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -F

@@ -163,19 +163,26 @@ class Export : public SeriesCommand {
     titles->excludes(addresses);
     app_->add_option("FILE", file_, Tr("File to write"))->required();
     app_->add_option("--range", rangeText_, Tr("Only the episodes at positions A to B"));
+    app_->add_option("--encoding", encoding_, Tr("Encoding of the file: gbk (as the window writes it) or utf-8"))
+        ->check(CLI::IsMember({"gbk", "utf-8"}))
+        ->capture_default_str();
+    app_->add_flag("--unix", shape_.unixLines, Tr("End lines with LF instead of CRLF"));
   }
   void Check() override {
     if (titles_ == addresses_) throw CLI::ValidationError("export", Tr("give --titles or --addresses"));
   }
   int Run(const CommandContext& context) override {
     const auto range = Range(context.err);
-    return range ? ExportCommand(context, url_, addresses_, file_, *range) : kExitBadInput;
+    shape_.utf8 = encoding_ == "utf-8";
+    return range ? ExportCommand(context, url_, addresses_, file_, *range, shape_) : kExitBadInput;
   }
 
  private:
   bool titles_ = false;
   bool addresses_ = false;
   std::string file_;
+  std::string encoding_ = "gbk";
+  ListFileForm shape_;
 };
 
 class Get : public Command {

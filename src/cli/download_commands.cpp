@@ -91,11 +91,11 @@ bool MakeSaveFolder(const CommandContext& context, const std::string& text) {
 }
 
 // The report and the exit status. `folder`: where the files went (GBK text), "" for a command that
-// writes no episode files.
+// writes no episode files; `doneWords`: the summary's words for the rows done, if not "%s done".
 int Finish(TerminalForm& form, const RunOutcome& outcome, const CommandContext& context,
-           const std::string& folder = {}) {
+           const std::string& folder = {}, const char* doneWords = nullptr) {
   const bool files = !folder.empty();
-  form.Say(OutcomeReport(outcome, {files, files ? PathUtf8(TextPath(folder)) : std::string(), context.quiet}));
+  form.Say(OutcomeReport(outcome, {files, files ? PathUtf8(TextPath(folder)) : std::string(), context.quiet, doneWords}));
   return ExitStatus(outcome);
 }
 
@@ -175,16 +175,18 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
 }
 
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
-                  const std::optional<RangeOption>& range) {
+                  const std::optional<RangeOption>& range, ListFileForm shape) {
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // Only a series read fine may give an empty list.
   if (read.end != RunEnd::Finished || (read.failure && read.items.empty())) return Finish(form, read, context);
   form.saveFileAnswer = file;
-  RunOutcome outcome = addresses ? ExportAddresses(form) : ExportList(form);
+  RunOutcome outcome = addresses ? ExportAddresses(form, shape) : ExportList(form, shape);
   outcome.items = read.items;  // the rows written, and those whose address is unknown
   if (!outcome.failure) outcome.failure = read.failure;
-  return Finish(form, outcome, context);
+  return Finish(form, outcome, context, {}, outcome.failure && outcome.failure.code == CauseCode::CannotWrite
+                                               ? nullptr
+                                               : TrMark("%s written"));
 }
 
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {

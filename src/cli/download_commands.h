@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "ops/list_export.h"
 
 namespace lecdl {
 
@@ -16,7 +17,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
 int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory,
                  bool json);
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
-                  const std::optional<RangeOption>& range);
+                  const std::optional<RangeOption>& range, ListFileForm shape);
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file);
 
 }  // namespace lecdl

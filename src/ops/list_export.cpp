@@ -11,7 +11,7 @@ namespace lecdl {
 
 namespace {
 
-RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
+RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&), ListFileForm shape) {
   SaveDialogRequest request;
   request.title = Utf8ToGbk("请输入保存的文件名");
   request.fileName = Utf8ToGbk("列表.txt");
@@ -24,7 +24,7 @@ RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
     outcome.end = RunEnd::Cancelled;
     return outcome;
   }
-  const WriteResult written = WriteWholeFile(Utf8Path(*file), build(form));
+  const WriteResult written = WriteWholeFile(Utf8Path(*file), ShapeListText(build(form), shape));
   if (!written) {
     outcome.failure = Cause(CauseCode::CannotWrite, {}, SystemCause(written.cause));
     form.Events().Tell({NoticeKind::ExportFailed, {}, SystemCause(written.cause), 0});
@@ -35,6 +35,18 @@ RunOutcome ExportText(FormPort& form, std::string (*build)(FormPort&)) {
 }
 
 }  // namespace
+
+std::string ShapeListText(std::string text, ListFileForm shape) {
+  if (shape.utf8) text = GbkToUtf8(text);
+  if (!shape.unixLines) return text;
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  return lines;
+}
 
 std::string TitleListText(FormPort& form) {
   std::string text;
@@ -53,14 +65,14 @@ std::string AddressListText(FormPort& form) {
   return text;
 }
 
-RunOutcome ExportList(FormPort& form) {
-  RunOutcome outcome = ExportText(form, TitleListText);
+RunOutcome ExportList(FormPort& form, ListFileForm shape) {
+  RunOutcome outcome = ExportText(form, TitleListText, shape);
   form.Events().Ended(outcome);
   return outcome;
 }
 
-RunOutcome ExportAddresses(FormPort& form) {
-  RunOutcome outcome = ExportText(form, AddressListText);
+RunOutcome ExportAddresses(FormPort& form, ListFileForm shape) {
+  RunOutcome outcome = ExportText(form, AddressListText, shape);
   form.Events().Ended(outcome);
   return outcome;
 }

@@ -164,6 +164,32 @@ check "export: exit 0" test "$status" -eq 0
 printf 'http://%s/v/400004700_1.flv\r\nhttp://%s/v/400004700_2.flv\r\n' "$host" "$host" >"$work/expected.txt"
 check "export --addresses: exact" cmp -s "$work/expected.txt" "$work/addresses.txt"
 
+# The title list in each file form, against the list the same series gives on standard output:
+# GBK with CRLF unless asked otherwise.
+run list 400004700 --range 1-2
+sed 's/\t/----/' "$work/out" >"$work/titles.lf"
+sed 's/$/\r/' "$work/titles.lf" >"$work/titles.crlf"
+iconv -f UTF-8 -t GBK "$work/titles.crlf" >"$work/titles.gbk.crlf"
+iconv -f UTF-8 -t GBK "$work/titles.lf" >"$work/titles.gbk.lf"
+while IFS='|' read -r name expected options; do
+  rm -f "$work/titles.txt"
+  # shellcheck disable=SC2086  # the options are words
+  run export 400004700 --titles "$work/titles.txt" --range 1-2 $options
+  check "export $name: exit 0" test "$status" -eq 0
+  check "export $name: exact" cmp -s "$work/$expected" "$work/titles.txt"
+done <<'CASES'
+default|titles.gbk.crlf|
+--encoding gbk|titles.gbk.crlf|--encoding gbk
+--encoding utf-8|titles.crlf|--encoding utf-8
+--unix|titles.gbk.lf|--unix
+--encoding utf-8 --unix|titles.lf|--encoding utf-8 --unix
+CASES
+check "export: the GBK list reads back with iconv" cmp -s "$work/titles.crlf" <(iconv -f GBK -t UTF-8 "$work/titles.gbk.crlf")
+rm -f "$work/titles.txt"
+run export 400004700 --titles "$work/titles.txt" --encoding utf8
+check "export --encoding utf8 (no such name): exit 2" test "$status" -eq 2
+check "export --encoding utf8: no file" test ! -e "$work/titles.txt"
+
 run export "http://$host/serie_400004700.shtml" --titles --addresses "$work/x.txt"
 check "export with both forms: exit 2" test "$status" -eq 2
 

@@ -200,6 +200,24 @@ TEST_F(ExportTest, TitleAndAddressListsAreExactGbkFiles) {
   EXPECT_EQ(form_.saveDialogs[0].filter, G("TXT文档(*.txt)|*.txt"));
 }
 
+// The command line's other forms of the same list; a CR or LF alone inside a line is no line end.
+TEST_F(ExportTest, ListFileFormsEncodingAndLineEnds) {
+  const std::string gbk = G("第1讲") + "----http://h/1.flv\r\na\rb\n\r\n";
+  const std::string utf8 = std::string("第1讲") + "----http://h/1.flv";
+  const struct {
+    ListFileForm shape;
+    std::string expected;
+  } cases[] = {
+      {{}, gbk},
+      {{true, false}, utf8 + "\r\na\rb\n\r\n"},
+      {{false, true}, G("第1讲") + "----http://h/1.flv\na\rb\n\n"},
+      {{true, true}, utf8 + "\na\rb\n\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShapeListText(gbk, c.shape), c.expected) << c.shape.utf8 << c.shape.unixLines;
+  }
+}
+
 TEST_F(ExportTest, EmptyListCancelledDialogAndUnwritableFile) {
   const fs::path file = scratch_ / "list.txt";
   form_.saveFileAnswer = file.string();

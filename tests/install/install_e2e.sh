@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets there: the programs, the
-# man page (renders without a warning, names every command and option the program takes), the
+# man pages (compressed; render without a warning; lecdl's names every command and option the
+# program takes), the copyright and changelog, the
 # shell completions (bash and fish complete every command and option; zsh parses) and the desktop
 # entry with its icon.
 # Usage: install_e2e.sh BUILD_DIR [CMAKE]
@@ -18,7 +19,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 zsh_dir=$(sed -n 's/^LECDL_ZSH_COMPLETION_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 installed=(
   bin/lecdl bin/lecdl-qt bin/lecdl-demo-site
-  share/man/man1/lecdl.1
+  share/man/man1/lecdl.1.gz share/man/man1/lecdl-qt.1.gz share/man/man1/lecdl-demo-site.1.gz
+  share/doc/lecdl/copyright share/doc/lecdl/changelog.Debian.gz
+  share/doc/lecdl-demo-site/copyright share/doc/lecdl-demo-site/changelog.Debian.gz
   share/bash-completion/completions/lecdl
   "$zsh_dir/_lecdl"
   share/fish/vendor_completions.d/lecdl.fish
@@ -48,11 +51,17 @@ mapfile -t top_options < <(options_of)
 
 # The man page: no warning from groff or man, and every command and option of the program named
 # in it (read from the source, where no hyphenation can split a name).
-page=$prefix/share/man/man1/lecdl.1
-groff -k -Tutf8 -man -ww -z "$page" 2>"$work/groff.err" || fail "groff failed on lecdl.1"
-[ ! -s "$work/groff.err" ] || fail "groff warns on lecdl.1: $(cat "$work/groff.err")"
-MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed on lecdl.1"
-[ ! -s "$work/man.err" ] || fail "man -l warns on lecdl.1: $(cat "$work/man.err")"
+for name in lecdl lecdl-qt lecdl-demo-site; do
+  gz=$prefix/share/man/man1/$name.1.gz
+  gzip -t "$gz" || { fail "$name.1.gz is no gzip file"; continue; }
+  zcat "$gz" | groff -k -Tutf8 -man -ww -z 2>"$work/groff.err" || fail "groff failed on $name.1"
+  [ ! -s "$work/groff.err" ] || fail "groff warns on $name.1: $(cat "$work/groff.err")"
+  MANWIDTH=80 man -l "$gz" >"$work/$name.man.txt" 2>"$work/man.err" || fail "man -l failed on $name.1"
+  [ ! -s "$work/man.err" ] || fail "man -l warns on $name.1: $(cat "$work/man.err")"
+done
+cp "$work/lecdl.man.txt" "$work/man.txt"
+page=$work/lecdl.1
+zcat "$prefix/share/man/man1/lecdl.1.gz" >"$page"
 for section in NAME SYNOPSIS DESCRIPTION COMMANDS OPTIONS "EXIT STATUS" ENVIRONMENT FILES; do
   grep -qx "$section" "$work/man.txt" || fail "lecdl.1 has no section $section"
 done
@@ -71,20 +80,24 @@ done
 
 # bash: the installed script loads in a plain bash and completes the commands, and for each
 # command every option it takes and every option of the program.
-bash_reply() {
-  bash --norc --noprofile -c '
+# Both run in a folder of a few files, for the completions of file names.
+paths=$work/paths
+mkdir -p "$paths/saved dir"
+touch "$paths/list.txt" "$paths/lines.txt"
+bash_reply() (
+  cd "$paths" && bash --norc --noprofile -c '
     source "$1" || exit 1
     shift
     COMP_WORDS=("$@")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     _lecdl
     printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/lecdl" lecdl "$@"
-}
+)
 # fish: the same questions through fish's own completion engine.
-fish_reply() {
-  fish --no-config -c 'source $argv[1]; complete -C"$argv[2]"' \
+fish_reply() (
+  cd "$paths" && fish --no-config -c 'source $argv[1]; complete -C"$argv[2]"' \
     "$prefix/share/fish/vendor_completions.d/lecdl.fish" "lecdl $*" | cut -f1
-}
+)
 # offers SHELL EXPECTED... -- WORD...: the shell's completion of the line WORD... holds EXPECTED.
 offers() {
   local shell=$1 expected=() reply
@@ -104,7 +117,21 @@ for shell in bash fish; do
     offers "$shell" "${expected[@]}" -- "$command" x -
   done
   offers "$shell" all title teacher school caption -- search x --field ""
+  # File names where a path is asked for: export's FILE (after the series, before or after the
+  # form), get's -o FILE, the -o DIR of download and batch.
+  offers "$shell" list.txt lines.txt -- export x l
+  offers "$shell" list.txt lines.txt -- export --titles 400050557 l
+  folder="saved dir"
+  [ "$shell" = bash ] || folder="saved dir/"  # fish ends a folder's name with its slash
+  offers "$shell" list.txt "$folder" -- export x --addresses ""
+  offers "$shell" list.txt -- get http://h/v.flv -o li
+  offers "$shell" "$folder" -- download x -o sa
+  offers "$shell" "$folder" -- batch x -o ""
+  offers "$shell" gbk utf-8 -- export x f --encoding ""
 done
+# bash offers no file for the series of export, nor a file for a folder of download.
+bash_reply export l | grep -qxF list.txt && fail "bash completes export's series with a file name"
+bash_reply download x -o "" | grep -qxF list.txt && fail "bash offers a file for download's -o DIR"
 bash --norc --noprofile -c 'source "$1" && complete -p lecdl' _ \
   "$prefix/share/bash-completion/completions/lecdl" >/dev/null || fail "bash does not register a completion for lecdl"
 
