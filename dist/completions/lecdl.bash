@@ -4,19 +4,20 @@ _lecdl() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list download search batch export get"
-  local common="--config -q --quiet -v --verbose --limit-rate --retries --timeout --proxy -h --help"
+  local commands="list download search batch export get config"
+  local common="--config -q --quiet -v --verbose --limit-rate --retries --timeout --proxy --no-proxy -h --help"
   COMPREPLY=()
 
   # The command is the first word that names one, skipping the values of options that take one.
-  local command= i word
+  local command= i word at=0
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
       --config | --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --field | --only | -o | --connections)
         ((i++)) ;;
-      list | download | search | batch | export | get)
+      list | download | search | batch | export | get | config)
         command=$word
+        at=$i
         break ;;
     esac
   done
@@ -38,6 +39,18 @@ _lecdl() {
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return ;;
+    set | get)
+      # config's keys: the save folders of download (LJ) and batch (LJ1).
+      if [[ $command == config ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "LJ LJ1" -- "$cur")
+        return
+      fi ;;
+    LJ | LJ1)
+      if [[ $command == config && ${COMP_WORDS[COMP_CWORD - 2]} == set ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+      fi ;;
     --field)
       mapfile -t COMPREPLY < <(compgen -W "all title teacher school caption" -- "$cur")
       return ;;
@@ -60,6 +73,12 @@ _lecdl() {
     batch) options="-o --connections --number" ;;
     export) options="--titles --addresses --range" ;;
     get) options="-o --connections" ;;
+    config)
+      options=""
+      if [[ $cur != -* ]] && ((COMP_CWORD == at + 1)); then
+        mapfile -t COMPREPLY < <(compgen -W "set get list path" -- "$cur")
+        return
+      fi ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options $common" -- "$cur")
