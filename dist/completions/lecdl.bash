@@ -4,13 +4,13 @@ _lecdl() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list download search batch export get"
-  local common="--config -q --quiet -v --verbose --limit-rate --retries --timeout --proxy -h --help"
+  local commands="list download search batch export get config"
+  local common="--config -q --quiet -v --verbose --limit-rate --retries --timeout --proxy --no-proxy -h --help"
   COMPREPLY=()
 
   # The command is the first word that names one, skipping the values of options that take one;
   # the words after it that are no option nor an option's value are its arguments.
-  local command= arguments=0 i word
+  local command= arguments=0 i word at=0
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
@@ -20,7 +20,7 @@ _lecdl() {
       -?*) ;;
       *)
         if [[ -z $command ]]; then
-          case $word in list | download | search | batch | export | get) command=$word ;; esac
+          case $word in list | download | search | batch | export | get | config) command=$word at=$i ;; esac
         else
           ((arguments++))
         fi ;;
@@ -43,6 +43,18 @@ _lecdl() {
     --encoding)
       mapfile -t COMPREPLY < <(compgen -W "gbk utf-8" -- "$cur")
       return ;;
+    set | get)
+      # config's keys: the save folders of download (LJ) and batch (LJ1).
+      if [[ $command == config ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "LJ LJ1" -- "$cur")
+        return
+      fi ;;
+    LJ | LJ1)
+      if [[ $command == config && ${COMP_WORDS[COMP_CWORD - 2]} == set ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+      fi ;;
     --field)
       mapfile -t COMPREPLY < <(compgen -W "all title teacher school caption" -- "$cur")
       return ;;
@@ -72,6 +84,12 @@ _lecdl() {
         return
       fi ;;
     get) options="-o --connections" ;;
+    config)
+      options=""
+      if [[ $cur != -* ]] && ((COMP_CWORD == at + 1)); then
+        mapfile -t COMPREPLY < <(compgen -W "set get list path" -- "$cur")
+        return
+      fi ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options $common" -- "$cur")

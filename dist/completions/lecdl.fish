@@ -1,6 +1,6 @@
 # fish completion for lecdl.
 
-set -l commands list download search batch export get
+set -l commands list download search batch export get config
 complete -c lecdl -f
 
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a list -d 'Print the episodes of a series'
@@ -9,6 +9,7 @@ complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a search -d 'S
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a batch -d 'Download whole series with their details files'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a export -d 'Write the title list or the address list'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a get -d 'Download one video address into a file'
+complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a config -d 'Read or store the save folders'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -l version -d 'Print the version'
 
 # Taken by every command.
@@ -19,6 +20,7 @@ complete -c lecdl -l limit-rate -x -d 'Bound the download speed (500k, 2M)'
 complete -c lecdl -l retries -x -d 'Try again at most N times'
 complete -c lecdl -l timeout -x -d 'Seconds without an answer'
 complete -c lecdl -l proxy -x -d 'Proxy address'
+complete -c lecdl -l no-proxy -d 'No proxy, whatever the variables say'
 complete -c lecdl -s h -l help -d 'Print the usage'
 
 complete -c lecdl -n '__fish_seen_subcommand_from list download export' -l range -x -d 'Positions A-B, A- or -B'
@@ -35,3 +37,6 @@ complete -c lecdl -n '__fish_seen_subcommand_from export' -l addresses -d 'Write
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l encoding -x -a 'gbk utf-8' -d 'Encoding of the file (default gbk)'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l unix -d 'LF line ends instead of CRLF'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -F
+complete -c lecdl -n '__fish_seen_subcommand_from config; and not __fish_seen_subcommand_from set get list path' -a 'set get list path'
+complete -c lecdl -n '__fish_seen_subcommand_from config; and __fish_seen_subcommand_from set get; and not __fish_seen_subcommand_from LJ LJ1' -a 'LJ LJ1' -d 'Save folder'
+complete -c lecdl -n '__fish_seen_subcommand_from config; and __fish_seen_subcommand_from set; and __fish_seen_subcommand_from LJ LJ1' -a '(__fish_complete_directories)'

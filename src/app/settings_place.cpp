@@ -16,6 +16,12 @@ std::filesystem::path PortableOrUserSettings(const std::filesystem::path& portab
 
 std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std::string>& config,
                                                         std::string& error) {
+  const auto choice = ChooseSettings(config, error);
+  if (!choice) return std::nullopt;
+  return choice->path;
+}
+
+std::optional<SettingsChoice> ChooseSettings(const std::optional<std::string>& config, std::string& error) {
   if (config) {
     std::error_code missing;
     if (config->empty() || !std::filesystem::exists(Utf8Path(*config), missing)) {
@@ -29,10 +35,12 @@ std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std:
       error = "--config: a folder, not a file: " + *config;
       return std::nullopt;
     }
-    return Utf8Path(*config);
+    return SettingsChoice{Utf8Path(*config), SettingsSource::Named};
   }
-  if (ProgramFolderTakesSettings()) return DefaultSettingsPath();
-  return PortableOrUserSettings(DefaultSettingsPath(), UserSettingsPath());
+  if (ProgramFolderTakesSettings()) return SettingsChoice{DefaultSettingsPath(), SettingsSource::ProgramFolder};
+  const std::filesystem::path portable = DefaultSettingsPath();
+  const std::filesystem::path chosen = PortableOrUserSettings(portable, UserSettingsPath());
+  return SettingsChoice{chosen, chosen == portable ? SettingsSource::Portable : SettingsSource::User};
 }
 
 }  // namespace lecdl

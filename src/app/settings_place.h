@@ -24,6 +24,19 @@ std::filesystem::path UserDataFolder();
 // ini.ini beside it). POSIX systems: never (an installed program's folder is the system's).
 bool ProgramFolderTakesSettings();
 
+// Why a settings file is the one in use.
+enum class SettingsSource {
+  Named,          // --config
+  Portable,       // ini.ini beside the program exists
+  ProgramFolder,  // Windows: the program's folder takes files, so ini.ini beside it is the place
+  User,           // the user's own file (UserSettingsPath), which need not exist yet
+};
+
+struct SettingsChoice {
+  std::filesystem::path path;
+  SettingsSource source = SettingsSource::User;
+};
+
 // The file named by --config (`config`, nullopt when not given), which must exist; else the
 // portable ini.ini beside the program when it exists (or, on Windows, when the program's folder
 // takes files); else the user's file, which need not exist
@@ -31,6 +44,8 @@ bool ProgramFolderTakesSettings();
 // message in `error`, for a named file that is not there.
 std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std::string>& config,
                                                         std::string& error);
+// The same choice with the reason for it.
+std::optional<SettingsChoice> ChooseSettings(const std::optional<std::string>& config, std::string& error);
 
 // The last two steps of that choice, with the places given.
 std::filesystem::path PortableOrUserSettings(const std::filesystem::path& portable, const std::filesystem::path& user);

@@ -92,6 +92,8 @@ std::optional<std::string> UnknownWordMessage(const CLI::App& program, int argc,
     AddOptionNames(*command, anyCommand);
   }
   std::string command;  // the command word once seen
+  std::vector<std::string> actions;  // the command's own commands
+  std::string action;  // the one of them once seen
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word == "--") break;  // everything after it is an argument
@@ -122,9 +124,17 @@ std::optional<std::string> UnknownWordMessage(const CLI::App& program, int argc,
       if (*takesValue && !valueInWord) ++i;
       continue;
     }
-    if (!command.empty()) continue;  // an argument of the command
+    if (!command.empty()) {
+      // A command of actions (config set, config get) takes one of them first.
+      if (action.empty() && !actions.empty()) {
+        if (std::find(actions.begin(), actions.end(), word) == actions.end()) return Said(false, word, actions);
+        action = word;
+      }
+      continue;  // an argument of the command
+    }
     if (std::find(commands.begin(), commands.end(), word) == commands.end()) return Said(false, word, commands);
     command = word;
+    for (const CLI::App* sub : program.get_subcommand(word)->get_subcommands({})) actions.push_back(sub->get_name());
   }
   return std::nullopt;
 }

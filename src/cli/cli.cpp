@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 
@@ -93,20 +94,27 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return kExitBadInput;
   }
 
+  if (!ProxyOptionsAgree(fetchOptions)) {
+    err << Tr(kProxyConflict) << '\n';
+    return kExitBadInput;
+  }
+
   std::string settingsError;
   // A --config given empty is a name of no file, not a --config left out.
-  const auto settingsPath = ChooseSettingsPath(
+  const auto settings = ChooseSettings(
       configOption->count() == 0 ? std::nullopt : std::optional<std::string>(configPath), settingsError);
-  if (!settingsPath) {
+  if (!settings) {
     err << CauseText(settingsError) << '\n';
     return kExitBadInput;
   }
-  const RunConfig config = LoadRunConfig(*settingsPath);
+  const RunConfig config = LoadRunConfig(settings->path);
   // A settings file in another encoding is told, not taken silently for an empty one.
   if (!config.settingsProblem.empty()) err << CauseText(config.settingsProblem) << '\n';
   if (!config.hostProblems.empty()) {
     for (const std::string& problem : config.hostProblems) err << CauseText(problem) << '\n';
-    return kExitBadInput;
+    const bool needed = std::any_of(commands.begin(), commands.end(),
+                                    [](const auto& command) { return command->Given() && command->NeedsHosts(); });
+    if (needed) return kExitBadInput;
   }
   CatchInterrupt();
   const NetworkSetUp network(fetchOptions, err);
@@ -126,7 +134,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                IsTerminal(StandardStream::Errors),
                                &interruptToken,
                                downloads,
-                               quiet};
+                               quiet,
+                               *settings};
   OutputCheck output(out);
   int code = kExitOk;
   for (const auto& command : commands) {

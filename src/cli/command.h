@@ -27,6 +27,9 @@ class Command {
   // Its options' share of the downloads (--connections, --number).
   virtual void Shape(DownloadSettings&) const {}
   virtual int Run(const CommandContext& context) = 0;
+  // Whether hosts in the settings that name no host end the run before it starts; a command that
+  // only reads or writes the settings file runs to let them be put right.
+  virtual bool NeedsHosts() const { return true; }
 
   bool Given() const;
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/connections.h"
+#include "cli/config_command.h"
 #include "cli/download_commands.h"
 #include "cli/outcome_report.h"
 #include "cli/translate.h"
@@ -161,7 +162,7 @@ class Export : public SeriesCommand {
     auto* titles = app_->add_flag("--titles", titles_, Tr("Write title----address lines"));
     auto* addresses = app_->add_flag("--addresses", addresses_, Tr("Write the addresses only"));
     titles->excludes(addresses);
-    app_->add_option("FILE", file_, Tr("File to write"))->required();
+    app_->add_option("FILE", file_, Tr("File to write; - for standard output"))->required();
     app_->add_option("--range", rangeText_, Tr("Only the episodes at positions A to B"));
     app_->add_option("--encoding", encoding_, Tr("Encoding of the file: gbk (as the window writes it) or utf-8"))
         ->check(CLI::IsMember({"gbk", "utf-8"}))
@@ -190,7 +191,8 @@ class Get : public Command {
   void Define(CLI::App& program) override {
     app_ = program.add_subcommand("get", Tr("Download one video address into FILE (resumes, retries)"));
     app_->add_option("ADDRESS", address_, Tr("Video-file address"))->required();
-    file_ = app_->add_option("-o", target_, Tr("Target file"))->required();
+    file_ = app_->add_option(
+        "-o", target_, Tr("Target file; - for standard output (default: the address's file name, in the current folder)"));
     options_.AddConnections(app_);
   }
   void Check() override { RefuseEmpty(file_); }
@@ -204,6 +206,47 @@ class Get : public Command {
   DownloadOptions options_;
 };
 
+class Config : public Command {
+ public:
+  void Define(CLI::App& program) override {
+    app_ = program.add_subcommand("config", Tr("Read or store the save folders (LJ, LJ1) in the settings file"));
+    app_->require_subcommand(1);
+    const auto addKey = [this](CLI::App* action) {
+      action->add_option("KEY", key_, Tr("LJ: the folder of download; LJ1: the folder of batch"))
+          ->required()
+          ->transform(CLI::IsMember({kConfigKeys[0], kConfigKeys[1]}, CLI::ignore_case));
+    };
+    set_ = app_->add_subcommand("set", Tr("Store DIR as the save folder KEY, as the window's \"选择目录\" does"));
+    addKey(set_);
+    set_->add_option("DIR", value_, Tr("The folder (kept as a whole path)"))->required();
+    get_ = app_->add_subcommand("get", Tr("Print the save folder KEY"));
+    addKey(get_);
+    list_ = app_->add_subcommand("list", Tr("Print every save folder: KEY <TAB> folder"));
+    path_ = app_->add_subcommand("path", Tr("Print the settings file in use (and, on standard error, why)"));
+  }
+  void Check() override {
+    if (set_->parsed() && value_.empty()) {
+      throw CLI::ValidationError("DIR", Tr("an empty name names no file or folder"));
+    }
+  }
+  bool NeedsHosts() const override { return false; }
+  int Run(const CommandContext& context) override {
+    ConfigAction action = ConfigAction::Path;
+    if (set_->parsed()) action = ConfigAction::Set;
+    if (get_->parsed()) action = ConfigAction::Get;
+    if (list_->parsed()) action = ConfigAction::List;
+    return ConfigCommand(context, action, key_, value_);
+  }
+
+ private:
+  CLI::App* set_ = nullptr;
+  CLI::App* get_ = nullptr;
+  CLI::App* list_ = nullptr;
+  CLI::App* path_ = nullptr;
+  std::string key_;
+  std::string value_;
+};
+
 }  // namespace
 
 std::vector<std::unique_ptr<Command>> MakeCommands() {
@@ -214,6 +257,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(std::make_unique<Batch>());
   commands.push_back(std::make_unique<Export>());
   commands.push_back(std::make_unique<Get>());
+  commands.push_back(std::make_unique<Config>());
   return commands;
 }
 

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "app/hosts.h"
+#include "app/settings_place.h"
 #include "cli/translate.h"
 #include "ops/episode_task.h"
 #include "net/cancel_token.h"
 
 namespace lecdl {
 
-// What every command shares: the hosts, the saved folders, the terminal, the run's cancel token,
+// What every command shares: the settings file, the hosts, the saved folders, the terminal, the run's cancel token,
 // the download options.
 struct CommandContext {
   Hosts hosts;
@@ -28,6 +29,7 @@ struct CommandContext {
   // the connections from --connections, else the settings), and --number.
   DownloadSettings download;
   bool quiet = false;              // -q: errors and the summary only
+  SettingsChoice settings;         // the settings file in use, and why
 };
 
 enum class Display;

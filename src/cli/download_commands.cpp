@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/settings_table.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/core_texts.h"
@@ -11,10 +12,8 @@
 #include "cli/terminal_form.h"
 #include "cli/translate.h"
 #include "ops/batch_download.h"
-#include "engine/control_file.h"
 #include "engine/download_engine.h"
 #include "ops/episode_task.h"
-#include "ops/get_file.h"
 #include "ops/list_export.h"
 #include "ops/runner.h"
 #include "ops/search.h"
@@ -50,11 +49,13 @@ RunOutcome ReadSeriesInto(TerminalForm& form, const CommandContext& context, con
 // is read: it is a folder, or can be made as one (as `wget -P` does) where files can be written.
 // It is not made yet (MakeSaveFolder does that), so a command refused after the check leaves
 // nothing behind. Otherwise the cause is on `err`.
+// `key`: the setting the saved folder comes from, which the message without one names.
 std::optional<std::string> CheckedSaveFolder(const CommandContext& context, const std::string& option,
-                                             const std::string& savedGbk) {
+                                             const std::string& savedGbk, const char* key) {
   const std::string text = option.empty() ? savedGbk : PathText(option);
   if (text.empty()) {
-    context.err << Tr("Choose the folder to save into first") << " (-o DIR)\n";
+    context.err << Tr("Choose the folder to save into first") << ' '
+                << TrFill("(-o DIR, or store one with: lecdl config set %s DIR)", {key}) << '\n';
     return std::nullopt;
   }
   const std::filesystem::path folder = TextPath(text);
@@ -120,7 +121,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
     context.err << NotASeriesAddressText(context.hosts) << '\n';
     return kExitBadInput;
   }
-  const auto saveDirectory = CheckedSaveFolder(context, directory, context.episodeDirectory);
+  const auto saveDirectory = CheckedSaveFolder(context, directory, context.episodeDirectory, kEpisodeDirectoryKey.key);
   if (!saveDirectory) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   if (json) form.WriteRecordsTo(context.out);
@@ -158,7 +159,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     }
     ids.push_back(*id);
   }
-  const auto saveDirectory = CheckedSaveFolder(context, directory, context.seriesDirectory);
+  const auto saveDirectory = CheckedSaveFolder(context, directory, context.seriesDirectory, kSeriesDirectoryKey.key);
   if (!saveDirectory || !MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   form.SetText(TextBox::SeriesDirectory, *saveDirectory);
@@ -180,53 +181,21 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
   const RunOutcome read = ReadSeriesInto(form, context, url, range);
   // Only a series read fine may give an empty list.
   if (read.end != RunEnd::Finished || (read.failure && read.items.empty())) return Finish(form, read, context);
-  form.saveFileAnswer = file;
-  RunOutcome outcome = addresses ? ExportAddresses(form, shape) : ExportList(form, shape);
+  RunOutcome outcome;
+  if (file == "-") {
+    // The same bytes the file would get; a write that fails is named by the run's end.
+    context.out << ShapeListText(addresses ? AddressListText(form) : TitleListText(form), shape);
+    context.out.flush();
+    if (context.out) form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});
+  } else {
+    form.saveFileAnswer = file;
+    outcome = addresses ? ExportAddresses(form, shape) : ExportList(form, shape);
+  }
   outcome.items = read.items;  // the rows written, and those whose address is unknown
   if (!outcome.failure) outcome.failure = read.failure;
   return Finish(form, outcome, context, {}, outcome.failure && outcome.failure.code == CauseCode::CannotWrite
                                                ? nullptr
                                                : TrMark("%s written"));
-}
-
-int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
-  const std::filesystem::path target = Utf8Path(file);
-  TerminalForm form(context.err, DisplayOf(context), context.cancel);
-  DownloadEngine engine;
-  TaskParam param = context.download.task;
-  param.source = address;
-  param.target = target;
-  const std::string name = PathUtf8(target.filename());
-  const GetResult got = GetFile(engine, param, context.cancel,
-                                [&](const EngineStat& stat) { form.ShowProgress(name, stat); });
-  const std::string sizeText = got.size < 0 ? std::string() : " (" + HumanBytes(static_cast<double>(got.size)) + ")";
-  switch (got.end) {
-    case GetEnd::Saved:
-      form.Say(TrFill("saved %s", {file}) + sizeText + "\n");
-      return kExitOk;
-    case GetEnd::AlreadyComplete:
-      form.Say(TrFill("already complete: %s", {file}) + sizeText + "\n");
-      return kExitOk;
-    case GetEnd::NotOurs:
-      form.Say(TrFill("%s exists and is no download of %s; it is not replaced", {file, address}) + "\n");
-      return kExitIncomplete;
-    case GetEnd::ControlFileUnreadable:
-      form.Say(TrFill("the control file %s cannot be read; %s is not replaced", {PathUtf8(PartPathFor(target)), file}) +
-               "\n");
-      return kExitIncomplete;
-    case GetEnd::BadAddress:
-      form.Say(TrFill("not a usable address: %s", {address}) + "\n");
-      return kExitBadInput;
-    case GetEnd::Cancelled:
-      form.Say(ResumeHint() + "\n");
-      return kExitInterrupted;
-    case GetEnd::Failed:
-      break;
-  }
-  form.Say((got.cause.Empty() ? TrFill("not downloaded: %s", {address})
-                              : TrFill("not downloaded: %s (%s)", {address, CauseText(got.cause)})) +
-           "\n");
-  return kExitIncomplete;
 }
 
 }  // namespace lecdl

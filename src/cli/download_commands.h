@@ -1,6 +1,6 @@
 #pragma once
 
-// The command line's download commands: download, batch, export and get.
+// The command line's download commands: download, batch, export and get (get_command.cpp).
 
 #include <optional>
 #include <string>
@@ -18,6 +18,8 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
                  bool json);
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
                   const std::optional<RangeOption>& range, ListFileForm shape);
+// `file`: the target file; "" for the address's own file name in the current folder; "-" for
+// standard output.
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file);
 
 }  // namespace lecdl

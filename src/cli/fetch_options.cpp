@@ -54,7 +54,12 @@ void AddFetchOptions(CLI::App& app, FetchOptions& options) {
       ->check(CLI::Range(0.001, 86400.0));
   app.add_option("--proxy", options.proxy,
                  Tr("Proxy for every request, e.g. http://host:3128 (default: the http_proxy, https_proxy and "
-                    "no_proxy variables)"));
+                    "no_proxy variables; \"\": none)"));
+  app.add_flag("--no-proxy", options.noProxy, Tr("No proxy for any request, whatever the proxy variables say"));
+}
+
+bool ProxyOptionsAgree(const FetchOptions& options) {
+  return !options.noProxy || !options.proxy || options.proxy->empty();
 }
 
 std::optional<std::int64_t> ParseRate(std::string_view text) {
@@ -77,7 +82,8 @@ std::optional<std::int64_t> ParseRate(std::string_view text) {
 
 NetworkSetUp::NetworkSetUp(const FetchOptions& options, std::ostream& err) {
   NetworkOptions network;
-  network.proxy = options.proxy;
+  network.proxy = options.proxy.value_or(std::string());
+  network.noProxy = options.noProxy || (options.proxy && options.proxy->empty());
   if (options.timeoutSeconds > 0) network.pageTimeoutMs = std::lround(options.timeoutSeconds * 1000);
   SetNetworkOptions(network);
   if (options.verbose) WatchRequests([&err](const RequestEvent& event) { PrintRequest(err, event); });

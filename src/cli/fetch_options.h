@@ -1,7 +1,7 @@
 #pragma once
 
 // The options of every command that fetches: how requests are shown (-v), paced (--limit-rate),
-// retried (--retries), bounded in time (--timeout) and routed (--proxy). Taken from the command
+// retried (--retries), bounded in time (--timeout) and routed (--proxy, --no-proxy). Taken from the command
 // line here, handed to the network layer and to the download engine's task.
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/translate.h"
 #include "engine/task_param.h"
 
 namespace CLI {
@@ -23,11 +24,18 @@ struct FetchOptions {
   std::optional<std::string> limitRate;  // as typed; none: no limit
   int retries = -1;       // -1: the engine's own count
   double timeoutSeconds = 0;  // 0: the built-in bounds
-  std::string proxy;          // "": the proxy variables of the environment
+  // None: the proxy variables of the environment; "": no proxy at all, as --no-proxy.
+  std::optional<std::string> proxy;
+  bool noProxy = false;
 };
 
 // Registers the options on the program, so they are taken before or after the command.
 void AddFetchOptions(CLI::App& app, FetchOptions& options);
+
+// False for --no-proxy given with a --proxy that names one: the two say opposite things.
+bool ProxyOptionsAgree(const FetchOptions& options);
+inline constexpr const char* kProxyConflict =
+    TrMark("lecdl: --no-proxy and --proxy URL say opposite things: give one");
 
 // "500k", "2M", "1G" (multiples of 1024, either letter case) or plain bytes, per second; nullopt
 // for anything else, for 0, and for more than any link carries.

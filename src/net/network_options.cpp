@@ -34,7 +34,14 @@ void ApplyNetworkProxy(CURL* handle, const std::string& url, const std::string& 
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
     return;
   }
-  const std::string proxy = CurrentNetworkOptions().proxy;
+  const NetworkOptions network = CurrentNetworkOptions();
+  if (network.noProxy) {
+    // An empty proxy is libcurl's "none", the variables' included; "*" keeps no_proxy in step.
+    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+    return;
+  }
+  const std::string& proxy = network.proxy;
   // Left unset, libcurl reads the proxy variables itself, with its own rules for their letter
   // case (only lower-case http_proxy, against CGI header injection).
   if (!proxy.empty()) curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());

@@ -15,6 +15,8 @@ struct NetworkOptions {
   // their upper-case forms as libcurl reads them); otherwise this proxy for every request
   // (no_proxy still applies).
   std::string proxy;
+  // No proxy at all, whatever `proxy` and the variables say (--no-proxy, --proxy "").
+  bool noProxy = false;
   // > 0: no page fetch (series, address, search pages, the counter, the status text) takes longer.
   long pageTimeoutMs = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/download_engine.h"
 #include "engine/task_param.h"
@@ -30,6 +31,12 @@ struct GetResult {
   std::int64_t size = -1;  // the file's size once saved or complete
   Cause cause;
 };
+
+// The file name an address gives (GBK, one safe path component): its last path segment, query
+// and fragment left out, percent-decoded (as UTF-8) and made safe with SafeName; kAddressNameFallback
+// when nothing but separators, dots, blanks or replaced characters would be left.
+std::string FileNameOfAddress(std::string_view address);
+inline constexpr const char* kAddressNameFallback = "download";
 
 // Fetches `param.source` into `param.target`. `watch` is told the engine's progress every
 // `pollMs` while the transfer runs.

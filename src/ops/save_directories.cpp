@@ -1,13 +1,11 @@
 #include "ops/save_directories.h"
 
 #include "app/ini_file.h"
+#include "app/settings_store.h"
 #include "app/settings_table.h"
 #include "os/path_text.h"
-#include "app/settings_place.h"
 #include "text/cause_text.h"
 #include "text/encoding.h"
-
-#include <system_error>
 
 namespace lecdl {
 
@@ -30,20 +28,7 @@ DirectoryChoice ChooseDirectory(FormPort& form, const std::filesystem::path& set
   const std::string text = PathText(*folder);
   form.SetText(box, text);
 
-  std::string cause;
-  // The user's own settings file is made on the first stored folder, its folder with it; a
-  // portable or named file's folder is not ours to make.
-  if (!settingsPath.empty() && settingsPath == UserSettingsPath()) {
-    std::error_code error;
-    std::filesystem::create_directories(settingsPath.parent_path(), error);
-    if (error) cause = PathUtf8(settingsPath.parent_path()) + ": " + error.message();
-  }
-  std::optional<IniFile> ini;
-  if (cause.empty()) ini = IniFile::LoadForUpdate(settingsPath, cause);
-  if (ini) {
-    if (!ini->SetValue(key.section, key.key, text)) return {DirectoryChoice::Kind::LineBreak, {}};  // checked above
-    cause = ini->Save(settingsPath).cause;
-  }
+  const std::string cause = StoreSetting(settingsPath, key, text).cause;
   if (!cause.empty()) {
     Tell(form, SettingsNotSavedMessage(cause));
     return {DirectoryChoice::Kind::WriteFailed, cause};

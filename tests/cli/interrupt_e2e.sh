@@ -89,6 +89,17 @@ list, waiting for a silent counter at the end, Ctrl-C|0.7|INT|silent_counter|lis
 list, silent site, Ctrl-C twice|0.5|INT INT|silent_all|list http://$silent/serie_400050557.shtml
 EOF
 
+# get -o - from a video host that never answers: Ctrl-C ends it with 130, nothing reaches
+# standard output, and its private temporary folder is gone.
+mkdir -p "$work/tmp"
+export TMPDIR=$work/tmp
+interrupted 1 INT "$healthy" get "http://$silent/v/400004700_1.flv" -o -
+check "get -o -, silent host, Ctrl-C: exit 130 (got $status)" test "$status" -eq 130
+check "get -o -, silent host, Ctrl-C: nothing on standard output" test ! -s "$work/out"
+check "get -o -, silent host, Ctrl-C: says nothing was written" grep -q "nothing was written to standard output" "$work/err"
+check "get -o -, silent host, Ctrl-C: no temporary left" test -z "$(ls -A "$work/tmp")"
+unset TMPDIR
+
 # A counter that never answers: the same rows, at most 2 s later than with a healthy one.
 timed_list() {  # timed_list INI: sets status and ms
   local started

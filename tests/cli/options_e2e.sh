@@ -123,6 +123,34 @@ EOF
 run list 400034567 --proxy "http://127.0.0.1:1"
 check "--proxy that is down: exit 1, not success" test "$status" -eq 1
 
+# --no-proxy and --proxy "": no proxy at all, whatever the variables say; the engine's transfers
+# too. The proxy's log must not grow.
+nothing_proxied() {  # nothing_proxied LABEL VARIABLES ARGS...: runs lecdl; checks exit 0 and the proxy untouched
+  local label=$1 variables=$2; shift 2
+  local before after
+  before=$(wc -l <"$work/proxy.out")
+  env $variables "$bin/lecdl" --config "$work/ini.ini" "$@" </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  after=$(wc -l <"$work/proxy.out")
+  check "$label: exit 0" test "$status" -eq 0
+  check "$label: nothing through the proxy" test "$after" -eq "$before"
+}
+nothing_proxied "--no-proxy over http_proxy" "http_proxy=http://$proxy" --no-proxy list 400034567
+nothing_proxied "--no-proxy after the command, over all_proxy" "all_proxy=http://$proxy ALL_PROXY=http://$proxy" \
+  list 400034567 --no-proxy
+nothing_proxied "--proxy \"\" over http_proxy" "http_proxy=http://$proxy" list 400034567 --proxy ""
+nothing_proxied "--no-proxy: a download, the video included" "http_proxy=http://$proxy" \
+  download 400004700 --range 2-2 -o "$work/direct" --no-proxy
+check "--no-proxy: the video saved" test "$(find "$work/direct" -name '*.flv' -size +0 | wc -l)" -eq 1
+before=$(wc -l <"$work/proxy.out")
+env http_proxy="http://$proxy" "$bin/lecdl" --config "$work/ini.ini" list 400034567 </dev/null >/dev/null 2>&1
+check "the same variable without --no-proxy: through the proxy" test "$(wc -l <"$work/proxy.out")" -gt "$before"
+run list 400034567 --no-proxy --proxy "http://$proxy"
+check "--no-proxy with --proxy: exit 2" test "$status" -eq 2
+check "--no-proxy with --proxy: said" said "lecdl: --no-proxy and --proxy URL say opposite things: give one"
+run list 400034567 --no-proxy --proxy ""
+check "--no-proxy with --proxy \"\": they agree, exit 0" test "$status" -eq 0
+
 # --number: positions of the series page, padded to its count; off, names stay as they are; a
 # file saved before under its plain name is the episode's still (not fetched again).
 run download 400090123 --range 9-10 -o "$work/num" --number

@@ -1,0 +1,107 @@
+#include "cli/config_command.h"
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "app/settings_store.h"
+#include "app/settings_table.h"
+#include "cli/core_texts.h"
+#include "cli/message_pattern.h"
+#include "cli/outcome_report.h"
+#include "cli/records.h"
+#include "cli/translate.h"
+#include "os/path_text.h"
+
+namespace lecdl {
+
+namespace {
+
+const SettingKey& KeyNamed(const std::string& key) {
+  return key == kSeriesDirectoryKey.key ? kSeriesDirectoryKey : kEpisodeDirectoryKey;
+}
+
+// The value this run read (GBK), as the path it names.
+std::string StoredFolder(const CommandContext& context, const std::string& key) {
+  const std::string& text = key == kSeriesDirectoryKey.key ? context.seriesDirectory : context.episodeDirectory;
+  return text.empty() ? std::string() : PathUtf8(TextPath(text));
+}
+
+std::string SourceText(const CommandContext& context) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(context.settings.path, error);
+  switch (context.settings.source) {
+    case SettingsSource::Named:
+      return Tr("named by --config");
+    case SettingsSource::Portable:
+      return exists ? Tr("ini.ini beside the program, which comes before the user's settings file")
+                    : Tr("ini.ini beside the program: no user's settings file has a place here (no HOME)");
+    case SettingsSource::ProgramFolder:
+      return Tr("beside the program, whose folder takes files (a portable copy)");
+    case SettingsSource::User:
+      return exists ? Tr("the user's settings file (no ini.ini beside the program)")
+                    : Tr("the user's settings file, not made yet: config set makes it");
+  }
+  return {};
+}
+
+int Set(const CommandContext& context, const std::string& key, const std::string& value) {
+  if (value.find_first_of("\r\n") != std::string::npos) {
+    context.err << Tr("a folder name with a line break cannot be stored") << '\n';
+    return kExitBadInput;
+  }
+  std::error_code error;
+  // Stored as a whole path: a relative one would mean another folder in every other place.
+  std::filesystem::path folder = std::filesystem::absolute(Utf8Path(value), error).lexically_normal();
+  // "dir/" names the folder "dir".
+  if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+  if (error) {
+    context.err << TrFill("cannot store %s: %s", {key, CauseText(error.message())}) << '\n';
+    return kExitBadInput;
+  }
+  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+    context.err << TrFill("cannot store %s: %s is not a folder", {key, PathUtf8(folder)}) << '\n';
+    return kExitBadInput;
+  }
+  const WriteResult written = StoreSetting(context.settings.path, KeyNamed(key), PathText(PathUtf8(folder)));
+  if (!written) {
+    context.err << TrFill("cannot store %s in %s: %s", {key, PathUtf8(context.settings.path), CauseText(written.cause)})
+                << '\n';
+    return kExitIncomplete;
+  }
+  if (!context.quiet) {
+    context.err << TrFill("%s = %s, stored in %s", {key, PathUtf8(folder), PathUtf8(context.settings.path)}) << '\n';
+  }
+  return kExitOk;
+}
+
+int Get(const CommandContext& context, const std::string& key) {
+  const std::string folder = StoredFolder(context, key);
+  if (folder.empty()) {
+    context.err << TrFill("%s is not set; store a folder with: lecdl config set %s DIR", {key, key}) << '\n';
+    return kExitIncomplete;
+  }
+  context.out << RecordLine({{"value", folder}}, false);
+  return kExitOk;
+}
+
+}  // namespace
+
+int ConfigCommand(const CommandContext& context, ConfigAction action, const std::string& key, const std::string& value) {
+  switch (action) {
+    case ConfigAction::Set:
+      return Set(context, key, value);
+    case ConfigAction::Get:
+      return Get(context, key);
+    case ConfigAction::List:
+      for (const char* name : kConfigKeys) context.out << RecordLine({{"key", name}, {"value", StoredFolder(context, name)}}, false);
+      return kExitOk;
+    case ConfigAction::Path:
+      context.out << RecordLine({{"path", PathUtf8(context.settings.path)}}, false);
+      if (!context.quiet) context.err << SourceText(context) << '\n';
+      return kExitOk;
+  }
+  return kExitBadInput;
+}
+
+}  // namespace lecdl
