@@ -72,9 +72,9 @@ _lecdl() {
       fi
       return ;;
     list) options="--range --jobs --json" ;;
-    download) options="--range --only -o --connections --number" ;;
+    download) options="--range --only -o --connections --number --json" ;;
     search) options="--field --json" ;;
-    batch) options="-o --connections --number" ;;
+    batch) options="-o --connections --number --json" ;;
     export)
       options="--titles --addresses --range --encoding --unix"
       # export URL|ID FILE: the word after the series is the file to write.
@@ -83,7 +83,7 @@ _lecdl() {
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
       fi ;;
-    get) options="-o --connections" ;;
+    get) options="-o --connections --json" ;;
     config)
       options=""
       if [[ $cur != -* ]] && ((COMP_CWORD == at + 1)); then

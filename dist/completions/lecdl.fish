@@ -25,7 +25,7 @@ complete -c lecdl -s h -l help -d 'Print the usage'
 
 complete -c lecdl -n '__fish_seen_subcommand_from list download export' -l range -x -d 'Positions A-B, A- or -B'
 complete -c lecdl -n '__fish_seen_subcommand_from list' -l jobs -x -d 'Episodes resolved at a time (1-32)'
-complete -c lecdl -n '__fish_seen_subcommand_from list search' -l json -d 'JSON Lines'
+complete -c lecdl -n '__fish_seen_subcommand_from list search download batch get' -l json -d 'JSON Lines'
 complete -c lecdl -n '__fish_seen_subcommand_from search' -l field -x -a 'all title teacher school caption' -d 'Field to search'
 complete -c lecdl -n '__fish_seen_subcommand_from download' -l only -x -d 'Only these positions (N,N...)'
 complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l number -d 'Position first in each file name'

@@ -194,12 +194,14 @@ class Get : public Command {
     file_ = app_->add_option(
         "-o", target_, Tr("Target file; - for standard output (default: the address's file name, in the current folder)"));
     options_.AddConnections(app_);
+    app_->add_flag("--json", json_, Tr("A JSON line on standard output when it ends (address, path, state, bytes, cause)"));
   }
   void Check() override { RefuseEmpty(file_); }
   void Shape(DownloadSettings& settings) const override { options_.Shape(settings); }
-  int Run(const CommandContext& context) override { return GetCommand(context, address_, target_); }
+  int Run(const CommandContext& context) override { return GetCommand(context, address_, target_, json_); }
 
  private:
+  bool json_ = false;
   std::string address_;
   std::string target_;
   CLI::Option* file_ = nullptr;

@@ -20,6 +20,6 @@ int ExportCommand(const CommandContext& context, const std::string& url, bool ad
                   const std::optional<RangeOption>& range, ListFileForm shape);
 // `file`: the target file; "" for the address's own file name in the current folder; "-" for
 // standard output.
-int GetCommand(const CommandContext& context, const std::string& address, const std::string& file);
+int GetCommand(const CommandContext& context, const std::string& address, const std::string& file, bool json);
 
 }  // namespace lecdl

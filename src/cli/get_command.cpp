@@ -1,6 +1,7 @@
 // "get": one video-file address into a file named on the command line, into the current folder
 // under the address's own file name, or onto standard output.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "cli/download_commands.h"
 #include "cli/live_figures.h"
 #include "cli/message_pattern.h"
+#include "cli/records.h"
 #include "cli/terminal_form.h"
 #include "cli/translate.h"
 #include "engine/control_file.h"
@@ -45,10 +47,33 @@ int SayFailed(TerminalForm& form, const std::string& address, const GetResult& g
   return kExitIncomplete;
 }
 
-int GetToFile(const CommandContext& context, const std::string& address, const std::string& file) {
+// The --json line of a get into a file.
+std::string GetRecord(const std::string& address, const std::filesystem::path& target, const GetResult& got) {
+  EpisodeRecordFields fields;
+  fields.address = address;
+  fields.path = PathUtf8(target);
+  fields.bytes = std::max<std::int64_t>(got.size, 0);
+  fields.cause = got.cause;
+  switch (got.end) {
+    case GetEnd::Saved: fields.state = "saved"; break;
+    case GetEnd::AlreadyComplete: fields.state = "complete"; break;
+    case GetEnd::Cancelled: return {};  // the run did not end: no line, as for an episode
+    case GetEnd::NotOurs: fields.cause = Cause(CauseCode::FileNotOurs, {fields.path}); break;
+    case GetEnd::ControlFileUnreadable:
+      fields.cause = Cause(CauseCode::ControlFileUnreadable, {PathUtf8(PartPathFor(target))});
+      break;
+    case GetEnd::BadAddress: fields.cause = Cause(CauseCode::NotUsableAddress, {address}); break;
+    case GetEnd::Failed: break;
+  }
+  if (fields.state.empty()) fields.state = "failed";
+  return EpisodeRecord(fields);
+}
+
+int GetToFile(const CommandContext& context, const std::string& address, const std::string& file, bool json) {
   const std::filesystem::path target = Utf8Path(file);
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   const GetResult got = Fetch(context, form, address, target);
+  if (json) context.out << GetRecord(address, target, got);
   switch (got.end) {
     case GetEnd::Saved:
       form.Say(TrFill("saved %s", {file}) + SizeText(got) + "\n");
@@ -166,11 +191,17 @@ int GetToOutput(const CommandContext& context, const std::string& address) {
 
 }  // namespace
 
-int GetCommand(const CommandContext& context, const std::string& address, const std::string& file) {
-  if (file == "-") return GetToOutput(context, address);
+int GetCommand(const CommandContext& context, const std::string& address, const std::string& file, bool json) {
+  if (file == "-") {
+    if (json) {
+      context.err << Tr("lecdl: get -o - writes the file itself on standard output: it takes no --json") << '\n';
+      return kExitBadInput;
+    }
+    return GetToOutput(context, address);
+  }
   // As "curl -O" and wget: the address's own file name, in the current folder.
-  if (file.empty()) return GetToFile(context, address, PathUtf8(TextPath(FileNameOfAddress(address))));
-  return GetToFile(context, address, file);
+  if (file.empty()) return GetToFile(context, address, PathUtf8(TextPath(FileNameOfAddress(address))), json);
+  return GetToFile(context, address, file, json);
 }
 
 }  // namespace lecdl

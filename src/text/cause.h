@@ -78,6 +78,8 @@ enum class CauseCode {
   NoFreeFileName,            // name with extension, folder
   RecordUnreadableKept,      // record file
   RecordUnreadable,          // record file
+  FileNotOurs,               // file: there, and no download of this address
+  ControlFileUnreadable,     // control file
   FolderLocked,              // folder, seconds
   CannotWrite,               // inner (the system's words with the path)
   CannotWriteRecord,         // inner (the system's words with the path)

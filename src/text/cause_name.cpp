@@ -64,6 +64,8 @@ const char* CauseCodeName(CauseCode code) {
     case CauseCode::NoFreeFileName: return "no_free_file_name";
     case CauseCode::RecordUnreadableKept: return "record_unreadable_kept";
     case CauseCode::RecordUnreadable: return "record_unreadable";
+    case CauseCode::FileNotOurs: return "file_not_ours";
+    case CauseCode::ControlFileUnreadable: return "control_file_unreadable";
     case CauseCode::FolderLocked: return "folder_locked";
     case CauseCode::CannotWrite: return "cannot_write";
     case CauseCode::CannotWriteRecord: return "cannot_write_record";

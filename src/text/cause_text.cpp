@@ -74,6 +74,8 @@ const char* EnglishPattern(CauseCode code) {
     case CauseCode::NoFreeFileName: return "no free file name for %s in %s";
     case CauseCode::RecordUnreadableKept: return "the folder record %s cannot be read; nothing is replaced";
     case CauseCode::RecordUnreadable: return "the folder record %s cannot be read";
+    case CauseCode::FileNotOurs: return "%s exists and is no download of this address; it is not replaced";
+    case CauseCode::ControlFileUnreadable: return "the control file %s cannot be read; nothing is replaced";
     case CauseCode::FolderLocked: return "another program has held the folder %s locked for %s s; nothing is written";
     case CauseCode::CannotWrite: return "cannot write %s";
     case CauseCode::CannotWriteRecord: return "cannot write the folder record %s";
@@ -145,6 +147,8 @@ const char* ChinesePattern(CauseCode code) {
     case CauseCode::NoFreeFileName: return "%2$s 中没有可用的文件名给 %1$s";
     case CauseCode::RecordUnreadableKept: return "无法读取文件夹记录 %s；不会覆盖任何文件";
     case CauseCode::RecordUnreadable: return "无法读取文件夹记录 %s";
+    case CauseCode::FileNotOurs: return "%s 已存在，且不是这个地址的下载；不会覆盖它";
+    case CauseCode::ControlFileUnreadable: return "无法读取控制文件 %s；不会覆盖任何文件";
     case CauseCode::FolderLocked: return "另一个程序锁住文件夹 %s 已有 %s 秒；什么都没有写入";
     case CauseCode::CannotWrite: return "无法写入 %s";
     case CauseCode::CannotWriteRecord: return "无法写入文件夹记录 %s";

@@ -11,6 +11,7 @@ trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/serve-local.sh"
 
-serve_local "$work/site.out" "$bin/lecdl-demo-site" --port 0 || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
+# A script may set demo_site_args (faults, latency) before sourcing this.
+serve_local "$work/site.out" "$bin/lecdl-demo-site" --port 0 ${demo_site_args[@]+"${demo_site_args[@]}"} || { echo "demo site did not start"; cat "$work/site.out"; exit 1; }
 site_pid=$served_pid
 host=$served_at
