@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 #include "cli/core_texts.h"
+#include "cli/error_line.h"
 #include "cli/translate.h"
 #include "net/network_options.h"
 #include "net/request_watch.h"
@@ -21,19 +23,20 @@ constexpr std::int64_t kMostBytesPerSecond = std::int64_t{1} << 40;
 // "> GET URL" when a request goes out, "< STATUS URL" when it is answered, with the cause when
 // it did not complete.
 void PrintRequest(std::ostream& err, const RequestEvent& event) {
+  // Built whole first: written under the error stream's lock, after the live line is erased.
+  std::ostringstream line;
   if (event.kind == RequestEvent::Kind::Sent) {
-    err << "> " << event.method << ' ' << event.url;
-    if (!event.range.empty()) err << " [bytes " << event.range << ']';
-    err << '\n';
-    return;
+    line << "> " << event.method << ' ' << event.url;
+    if (!event.range.empty()) line << " [bytes " << event.range << ']';
+  } else {
+    line << "< ";
+    if (event.status > 0) line << event.status;
+    else line << Tr("no answer");
+    line << ' ' << event.method << ' ' << event.url;
+    if (event.cause && event.cause.code != CauseCode::HttpStatus) line << " (" << CauseText(event.cause) << ')';
   }
-  err << "< ";
-  if (event.status > 0) err << event.status;
-  else err << Tr("no answer");
-  err << ' ' << event.method << ' ' << event.url;
-  if (event.cause && event.cause.code != CauseCode::HttpStatus) err << " (" << CauseText(event.cause) << ')';
-  err << '\n';
-  err.flush();
+  line << '\n';
+  WriteErrorText(err, line.str());
 }
 
 }  // namespace

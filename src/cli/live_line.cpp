@@ -19,16 +19,27 @@ struct Figure {
   std::string text;
 };
 
-// The figures in reading order: percentage, sizes, speed, time left.
+// The speed and the time left keep their width while a transfer runs ("--" before they are
+// known), so the figures after them do not jump from one refresh to the next.
+constexpr int kSpeedWidth = 10;     // "999.9 MB/s"
+constexpr int kTimeLeftWidth = 7;   // "1:23:45", "--:--"
+
+std::string PadLeft(const std::string& text, int width) {
+  return std::string(static_cast<size_t>(std::max(width - DisplayWidth(text), 0)), ' ') + text;
+}
+
+// The figures in reading order: percentage, sizes, speed, time left. The speed goes first where
+// the line is short of room, then the time left; the sizes stay while anything but the
+// percentage does.
 std::vector<Figure> Figures(const LiveStatus& status) {
   std::vector<Figure> figures;
   if (!status.transfer) return figures;
   if (std::string percent = PercentText(status.received, status.total); !percent.empty()) {
     figures.push_back({3, std::move(percent)});
   }
-  figures.push_back({0, SizePairText(status.received, status.total)});
-  if (status.bytesPerSecond > 0) figures.push_back({1, HumanBytes(status.bytesPerSecond) + "/s"});
-  if (status.secondsLeft) figures.push_back({2, DurationText(*status.secondsLeft) + " " + Tr("left")});
+  figures.push_back({2, SizePairText(status.received, status.total)});
+  figures.push_back({0, PadLeft(status.bytesPerSecond > 0 ? HumanBytes(status.bytesPerSecond) + "/s" : "--", kSpeedWidth)});
+  figures.push_back({1, PadLeft(status.secondsLeft ? DurationText(*status.secondsLeft) : "--:--", kTimeLeftWidth) + " " + Tr("left")});
   return figures;
 }
 

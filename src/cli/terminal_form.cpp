@@ -5,6 +5,7 @@
 
 #include "cli/core_texts.h"
 #include "cli/display_width.h"
+#include "cli/error_line.h"
 #include "cli/message_pattern.h"
 #include "cli/records.h"
 #include "cli/translate.h"
@@ -184,25 +185,20 @@ void TerminalForm::MeasureTransfer(LiveStatus& status, std::int64_t received, st
 
 void TerminalForm::Render(const LiveStatus& status) {
   if (display_ != Display::Live) return;
-  err_ << '\r' << LiveLineText(status, Columns()) << "\033[K" << std::flush;
-  lineOpen_ = true;
+  const std::string line = LiveLineText(status, Columns());
+  DrawLiveLine(err_, line, DisplayWidth(line), columns_);
 }
 
-void TerminalForm::CloseLine() {
-  if (lineOpen_) err_ << "\r\033[K" << std::flush;
-  lineOpen_ = false;
-}
+void TerminalForm::CloseLine() { EraseLiveLine(err_); }
 
 void TerminalForm::Print(const std::string& utf8Lines) {
-  CloseLine();
   const std::string text = Printable(utf8Lines);
-  err_ << (display_ == Display::Live ? Wrap(text, Columns()) : text) << '\n' << std::flush;
+  WriteErrorText(err_, (display_ == Display::Live ? Wrap(text, Columns()) : text) + '\n');
 }
 
 void TerminalForm::Say(const std::string& utf8Lines) {
-  CloseLine();
   const std::string text = Printable(utf8Lines);
-  err_ << (display_ == Display::Live ? Wrap(text, Columns()) : text) << std::flush;
+  WriteErrorText(err_, display_ == Display::Live ? Wrap(text, Columns()) : text);
 }
 
 int TerminalForm::Columns() const {

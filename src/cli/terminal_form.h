@@ -67,7 +67,6 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   std::ostream& err_;
   Display display_;
   std::function<int()> columns_;
-  bool lineOpen_ = false;
   long long searchPage_ = 0;  // the result page last said
   std::ostream* records_ = nullptr;
 

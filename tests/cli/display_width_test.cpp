@@ -67,7 +67,7 @@ TEST(Wrap, BreaksLinesAtTheWidthWithoutSplittingACharacter) {
   EXPECT_EQ(Wrap("第", 1), "第");  // a character wider than the line still goes out
 }
 
-TEST(LiveLineText, FitsEveryWidthAndGivesUpTheSizesFirst) {
+TEST(LiveLineText, FitsEveryWidthKeepsItsShapeAndGivesUpTheSpeedFirst) {
   LiveStatus status;
   status.position = 14;
   status.count = 15;
@@ -77,9 +77,15 @@ TEST(LiveLineText, FitsEveryWidthAndGivesUpTheSizesFirst) {
   status.total = 4 << 20;
   status.bytesPerSecond = 512 * 1024;
   status.secondsLeft = 6;
-  EXPECT_EQ(LiveLineText(status, 60), "[14/15] 超长标…很长   25%  1.0/4.0 MB  512.0 KB/s  0:06 left");
-  EXPECT_EQ(LiveLineText(status, 40), "[14/15] 超长标题…长很长   25%  0:06 left");
+  EXPECT_EQ(LiveLineText(status, 64), "[14/15] 超长标…很长   25%  1.0/4.0 MB  512.0 KB/s     0:06 left");
+  EXPECT_EQ(LiveLineText(status, 44), "[14/15] 超长标题…很长很长   25%  1.0/4.0 MB");
   EXPECT_EQ(LiveLineText(status, 20), "[14/15] 超…长   25%");
+  // Before the speed is known the line has the same shape: its fields do not move.
+  LiveStatus starting = status;
+  starting.bytesPerSecond = 0;
+  starting.secondsLeft.reset();
+  EXPECT_EQ(DisplayWidth(LiveLineText(starting, 64)), DisplayWidth(LiveLineText(status, 64)));
+  EXPECT_EQ(LiveLineText(starting, 64), "[14/15] 超长标…很长   25%  1.0/4.0 MB          --    --:-- left");
   for (int columns = 0; columns <= 100; ++columns) {
     EXPECT_LE(DisplayWidth(LiveLineText(status, columns)), columns) << columns;
   }

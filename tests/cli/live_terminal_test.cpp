@@ -117,7 +117,7 @@ TEST_F(LiveTerminal, LongTitlesStayWithinTheWidthAndLeaveOneLineEach) {
   // The live line showed the long title's download, cut in the middle.
   EXPECT_NE(run.output.find("\r[2/2] 超长标题很长"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("…", run.output.find("\r[2/2] 超长标题很长")), std::string::npos);
-  EXPECT_NE(run.output.find("/s"), std::string::npos);  // the speed
+  EXPECT_NE(run.output.find(" left"), std::string::npos);  // the transfer's figures
   const std::vector<std::string> shown = screen.Text();
   // Nothing of the live line is left: every line on the screen is one that was meant to stay.
   for (const std::string& line : shown) EXPECT_EQ(line.find('%'), std::string::npos) << Joined(shown);
@@ -137,7 +137,7 @@ TEST_F(LiveTerminal, CtrlCClosesTheLiveLineAndSaysHowToResume) {
   const test::PtyRun run =
       Lecdl({"download", "400045678", "--only", "14", "-o", (dir_ / "save").string()}, [&](const std::string& seen) {
         // Ctrl-C once the live line shows the transfer's figures.
-        if (typed || seen.find("/s") == std::string::npos) return std::string();
+        if (typed || seen.find(" left") == std::string::npos) return std::string();
         typed = true;
         return std::string("\x03");
       });
@@ -153,6 +153,28 @@ TEST_F(LiveTerminal, CtrlCClosesTheLiveLineAndSaysHowToResume) {
   std::string said = Joined(shown);
   said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
   EXPECT_TRUE(said.ends_with("nothing saved; interrupted; run the same command again to resume")) << Joined(shown);
+}
+
+TEST_F(LiveTerminal, VerboseRequestLinesStartLinesOfTheirOwn) {
+  // Several connections: requests and answers are written from the transfer's threads while the
+  // live line shows.
+  const test::PtyRun run = Lecdl({"-v", "download", "400045678", "--only", "8,14", "--connections", "4", "-o",
+                                  (dir_ / "save").string()},
+                                 Nothing);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const Screen screen(run.output);
+  EXPECT_EQ(screen.overflows, 0) << run.output;
+  const std::vector<std::string> shown = screen.Text();
+  int requests = 0;
+  for (const std::string& line : shown) {
+    EXPECT_EQ(line.find('%'), std::string::npos) << "a piece of the live line:\n" << Joined(shown);
+    const size_t sent = line.find("> GET ");
+    const size_t answered = line.find("< 200 GET ");
+    if (sent != std::string::npos) EXPECT_EQ(sent, 0u) << line;
+    if (answered != std::string::npos) EXPECT_EQ(answered, 0u) << line;
+    requests += sent != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GE(requests, 4) << Joined(shown);
 }
 
 TEST_F(LiveTerminal, QuietShowsOnlyTheSummary) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "cli/live_figures.h"
+#include "cli/error_line.h"
 #include "cli/terminal_form.h"
 #include "ops/search.h"
 #include "text/encoding.h"
@@ -103,6 +104,24 @@ TEST(TerminalForm, OnATerminalTheLiveLineIsClosedBeforeAnythingElse) {
             "\ra.flv   50%\033[K\r\033[KExport finished!\n"
             "\rVideo titl…ss 1 read\033[K\r\033[K"
             "3 saved; files in /a\n/long/folder/name\n");
+}
+
+TEST(ErrorLine, ALiveLineWrappedByANarrowerTerminalIsErasedWhole) {
+  int columns = 80;
+  std::ostringstream err;
+  DrawLiveLine(err, std::string(50, 'x'), 50, [&] { return columns; });
+  err.str("");
+  WriteErrorText(err, "next\n");
+  EXPECT_EQ(err.str(), "\r\033[Knext\n");  // it fitted: one row to clear
+
+  DrawLiveLine(err, std::string(50, 'x'), 50, [&] { return columns; });
+  columns = 20;  // now it takes three rows: up two, then clear to the end of the screen
+  err.str("");
+  EraseLiveLine(err);
+  EXPECT_EQ(err.str(), "\r\033[2A\033[J");
+  err.str("");
+  EraseLiveLine(err);
+  EXPECT_EQ(err.str(), "");  // nothing drawn any more
 }
 
 TEST(TerminalForm, ALiveLineLeftOpenIsClosedWhenTheFormGoes) {

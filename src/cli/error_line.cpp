@@ -1,0 +1,66 @@
+#include "cli/error_line.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+namespace lecdl {
+
+namespace {
+
+struct LiveLineState {
+  std::mutex mutex;
+  const std::ostream* drawnOn = nullptr;  // the stream whose live line is drawn, if any
+  int width = 0;                           // its display width
+  std::function<int()> columns;            // the terminal's width, asked when it is erased
+};
+
+LiveLineState& State() {
+  static LiveLineState state;
+  return state;
+}
+
+// With the lock held: takes the live line of `err` away, and every row it wrapped onto.
+void Erase(LiveLineState& state, std::ostream& err) {
+  if (state.drawnOn != &err) return;
+  const int now = state.columns ? std::max(state.columns(), 1) : state.width;
+  // The line fitted the terminal when drawn; made narrower, the terminal reflows it onto more rows.
+  const int rows = state.width > now ? (state.width + now - 1) / now : 1;
+  err << '\r';
+  if (rows > 1) err << "\033[" << rows - 1 << 'A';
+  err << (rows > 1 ? "\033[J" : "\033[K");
+  state.drawnOn = nullptr;
+}
+
+}  // namespace
+
+void DrawLiveLine(std::ostream& err, const std::string& line, int lineWidth, std::function<int()> terminalColumns) {
+  LiveLineState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.drawnOn == &err) {
+    Erase(state, err);
+  } else {
+    err << '\r';
+  }
+  err << line << "\033[K" << std::flush;
+  state.drawnOn = &err;
+  state.width = lineWidth;
+  state.columns = std::move(terminalColumns);
+}
+
+void EraseLiveLine(std::ostream& err) {
+  LiveLineState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.drawnOn != &err) return;
+  Erase(state, err);
+  err << std::flush;
+}
+
+void WriteErrorText(std::ostream& err, const std::string& text) {
+  LiveLineState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  Erase(state, err);
+  err << text << std::flush;
+}
+
+}  // namespace lecdl
