@@ -72,9 +72,9 @@ _lecdl() {
       fi
       return ;;
     list) options="--range --jobs --json" ;;
-    download) options="--range --only -o --connections --number --json" ;;
+    download) options="--range --only -o --connections --number --dry-run --json" ;;
     search) options="--field --json" ;;
-    batch) options="-o --connections --number --json" ;;
+    batch) options="-o --connections --number --dry-run --json" ;;
     export)
       options="--titles --addresses --range --encoding --unix"
       # export URL|ID FILE: the word after the series is the file to write.

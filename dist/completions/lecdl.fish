@@ -29,6 +29,7 @@ complete -c lecdl -n '__fish_seen_subcommand_from list search download batch get
 complete -c lecdl -n '__fish_seen_subcommand_from search' -l field -x -a 'all title teacher school caption' -d 'Field to search'
 complete -c lecdl -n '__fish_seen_subcommand_from download' -l only -x -d 'Only these positions (N,N...)'
 complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l number -d 'Position first in each file name'
+complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l dry-run -d 'Print the files it would write, write nothing'
 complete -c lecdl -n '__fish_seen_subcommand_from download batch' -s o -x -a '(__fish_complete_directories)' -d 'Save folder'
 complete -c lecdl -n '__fish_seen_subcommand_from get' -s o -r -F -d 'File to write'
 complete -c lecdl -n '__fish_seen_subcommand_from download batch get' -l connections -x -d 'Connections per download (1-16)'

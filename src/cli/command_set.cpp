@@ -46,6 +46,7 @@ void RefuseEmpty(const CLI::Option* option) {
 struct DownloadOptions {
   int connections = 0;  // 0: the settings'
   bool numberFiles = false;
+  bool dryRun = false;
 
   void AddConnections(CLI::App* command) {
     command->add_option("--connections", connections, Tr("Connections per download (default: the settings, else 1)"))
@@ -55,9 +56,15 @@ struct DownloadOptions {
     command->add_flag("--number", numberFiles,
                       Tr("Start each episode file with its position in the series, zero-padded (07 第7讲.flv)"));
   }
+  void AddDryRun(CLI::App* command) {
+    command->add_flag("--dry-run", dryRun,
+                      Tr("Print the files it would write (state <TAB> path) and what is complete; write nothing, "
+                         "fetch no video"));
+  }
   void Shape(DownloadSettings& settings) const {
     if (connections > 0) settings.task.connections = connections;
     settings.numberFiles = numberFiles;
+    settings.dryRun = dryRun;
   }
 };
 
@@ -115,6 +122,7 @@ class Download : public SeriesCommand {
     folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
     options_.AddNumber(app_);
     options_.AddConnections(app_);
+    options_.AddDryRun(app_);
     app_->add_flag("--json", json_, EpisodeJsonHelp());
   }
   void Check() override { RefuseEmpty(folder_); }
@@ -140,6 +148,7 @@ class Batch : public Command {
     folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
     options_.AddNumber(app_);
     options_.AddConnections(app_);
+    options_.AddDryRun(app_);
     app_->add_flag("--json", json_, EpisodeJsonHelp());
   }
   void Check() override { RefuseEmpty(folder_); }

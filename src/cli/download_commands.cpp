@@ -100,6 +100,11 @@ int Finish(TerminalForm& form, const RunOutcome& outcome, const CommandContext& 
   return ExitStatus(outcome);
 }
 
+// The summary's words for the episodes handled: a dry run saved none.
+const char* DoneWords(const CommandContext& context) {
+  return context.download.dryRun ? TrMark("%s to save") : nullptr;
+}
+
 // A series id as given, or the id of a series address; nullopt for anything else.
 std::optional<std::string> SeriesIdFrom(const std::string& argument, const Hosts& hosts) {
   const auto allDigits = [](const std::string& text) {
@@ -123,8 +128,10 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   }
   const auto saveDirectory = CheckedSaveFolder(context, directory, context.episodeDirectory, kEpisodeDirectoryKey.key);
   if (!saveDirectory) return kExitBadInput;
+  const bool dryRun = context.download.dryRun;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   if (json) form.WriteRecordsTo(context.out);
+  if (dryRun) form.PlanOnly(context.out, json);
   // --only names positions in the series, as `list` prints them: only those are read.
   const RunOutcome read = ReadSeriesInto(form, context, url, range, only);
   if (read.end == RunEnd::Refused && !only.empty() && !read.items.empty()) {
@@ -136,7 +143,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   if (read.end != RunEnd::Finished || (read.failure && read.items.empty())) {
     return Finish(form, read, context, *saveDirectory);
   }
-  if (!MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
+  if (!dryRun && !MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
   DownloadEngine engine;
   RunOutcome outcome = DownloadAll(form, engine, context.download);
@@ -145,7 +152,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   if (!outcome.failure) outcome.failure = read.failure;
   // The course folder the run opened at its end; the save folder when it ended before.
   const std::string folder = form.openedFolders.empty() ? *saveDirectory : form.openedFolders.back();
-  return Finish(form, outcome, context, folder.substr(0, folder.find_last_not_of('/') + 1));
+  return Finish(form, outcome, context, folder.substr(0, folder.find_last_not_of('/') + 1), DoneWords(context));
 }
 
 int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory,
@@ -160,10 +167,12 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     ids.push_back(*id);
   }
   const auto saveDirectory = CheckedSaveFolder(context, directory, context.seriesDirectory, kSeriesDirectoryKey.key);
-  if (!saveDirectory || !MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
+  const bool dryRun = context.download.dryRun;
+  if (!saveDirectory || (!dryRun && !MakeSaveFolder(context, *saveDirectory))) return kExitBadInput;
   TerminalForm form(context.err, DisplayOf(context), context.cancel);
   form.SetText(TextBox::SeriesDirectory, *saveDirectory);
   if (json) form.WriteRecordsTo(context.out);
+  if (dryRun) form.PlanOnly(context.out, json);
   for (const std::string& id : ids) {
     // A row as the search would give it; with no course name, the details file takes the
     // course title of the series page.
@@ -172,7 +181,8 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     form.CheckRow(ListControl::SearchResults, row, true);
   }
   DownloadEngine engine;
-  return Finish(form, BatchDownload(form, engine, context.hosts, context.download), context, *saveDirectory);
+  return Finish(form, BatchDownload(form, engine, context.hosts, context.download), context, *saveDirectory,
+                DoneWords(context));
 }
 
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,

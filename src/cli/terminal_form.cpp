@@ -84,12 +84,23 @@ void TerminalForm::Row(const RowEvent& event) {
 
 void TerminalForm::WriteRecordsTo(std::ostream& out) { records_ = &out; }
 
+void TerminalForm::PlanOnly(std::ostream& out, bool json) {
+  dryRun_ = true;
+  records_ = &out;
+  planJson_ = json;
+}
+
 void TerminalForm::WriteRecord(const RowEvent& event) {
   if (records_ == nullptr) return;
-  const char* state = event.phase == RowPhase::Done              ? "saved"
+  const char* state = event.phase == RowPhase::Done              ? (dryRun_ ? "would_save" : "saved")
                       : event.phase == RowPhase::AlreadyComplete ? "complete"
                       : event.phase == RowPhase::Failed          ? "failed"
                                                                  : "skipped";
+  // A dry run without --json: the state and the path, a tab-separated record.
+  if (dryRun_ && !planJson_) {
+    *records_ << RecordLine({{"state", state}, {"path", event.path}}, false);
+    return;
+  }
   *records_ << EpisodeRecord({GbkToUtf8(event.seriesId), event.position, GbkToUtf8(event.title), event.address,
                               event.path, state, event.bytes, event.cause});
 }
@@ -151,12 +162,13 @@ void TerminalForm::FinishRow(const RowEvent& event) {
   if (display_ == Display::Quiet) return;
   const std::string head =
       event.index > 0 ? "[" + std::to_string(event.index) + "/" + std::to_string(std::max(event.count, event.index)) + "] " : "";
-  const char* word = event.phase == RowPhase::Failed ? TrMark("failed") : event.phase == RowPhase::AlreadyComplete ? TrMark("already complete") : TrMark("done");
+  const char* word = event.phase == RowPhase::Failed            ? TrMark("failed")
+                     : event.phase == RowPhase::AlreadyComplete ? TrMark("already complete")
+                     : dryRun_                                  ? TrMark("to save")
+                                                                : TrMark("done");
   const std::string tail = "  " + Tr(word);
-  CloseLine();
   const std::string title = OneLine(GbkToUtf8(event.title));
-  err_ << (display_ == Display::Live ? FitBetween(head, title, tail, Columns()) : head + title + tail) << '\n'
-       << std::flush;
+  WriteErrorText(err_, (display_ == Display::Live ? FitBetween(head, title, tail, Columns()) : head + title + tail) + '\n');
 }
 
 void TerminalForm::ShowStatus(const std::string& utf8Text) {

@@ -43,6 +43,9 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   void CloseLine();
   // Each episode that ends (saved, complete, failed, skipped) also becomes a JSON line on `out`.
   void WriteRecordsTo(std::ostream& out);
+  // A dry run: rows say "to save", and each episode becomes a record on `out` of what it would be:
+  // "would_save" or "complete", and its path (tab-separated, or the JSON line).
+  void PlanOnly(std::ostream& out, bool json);
   // Lines of the command's own (a report, a summary): the live line is closed first, and on a
   // terminal they are wrapped to its width. Written in every display, quiet too.
   void Say(const std::string& utf8Lines);
@@ -69,6 +72,8 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   std::function<int()> columns_;
   long long searchPage_ = 0;  // the result page last said
   std::ostream* records_ = nullptr;
+  bool dryRun_ = false;
+  bool planJson_ = false;
 
   // The row being downloaded.
   LiveStatus row_;

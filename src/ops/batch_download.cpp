@@ -129,7 +129,8 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   form.SetCourseTitle(batch.courseTitle);
   Cause error;
   const CancelToken* cancel = &form.RunCancel();
-  const auto choice = ClaimCourseFolder(saveFolder, batch.courseTitle, batch.id, error, cancel);
+  const auto choice = settings.dryRun ? PlanCourseFolder(saveFolder, batch.courseTitle, batch.id, error)
+                                      : ClaimCourseFolder(saveFolder, batch.courseTitle, batch.id, error, cancel);
   if (IsCancelled(cancel)) return false;
   if (!choice) return failed(error);
   if (!choice->note.empty()) series.notes.push_back(choice->note);
@@ -138,6 +139,19 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   const std::string courseName = form.Cell(ListControl::SearchResults, batch.row, kCourseName);
   const std::string details =
       SeriesDetailsText(page.text, batch.id, courseName.empty() ? batch.courseTitle : courseName, hosts.site);
+  if (settings.dryRun) {
+    // The details file is one of the files the run would write: said as a row of its own.
+    const auto planned = PlanDetailsFile(choice->folder, batch.id, error);
+    RowEvent event;
+    event.seriesRow = batch.row;
+    event.seriesId = batch.id;
+    event.title = Utf8ToGbk("简介.txt");
+    event.phase = planned ? RowPhase::Done : RowPhase::Failed;
+    event.path = planned ? PathUtf8(planned->path) : std::string();
+    event.cause = planned ? Cause() : error;
+    events.Row(event);
+    return DownloadEpisodes(form, engine, hosts, settings, batch, page.text, choice->folder, series);
+  }
   // Claimed as an episode's file is: a details file the record does not give to this series is
   // the user's, and stays.
   const auto detailsFile = ClaimDetailsFile(choice->folder, batch.id, error, cancel);
@@ -160,7 +174,7 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
 RunOutcome BatchDownload(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings) {
   RunOutcome outcome;
   const std::string saveDirectory = form.Text(TextBox::SeriesDirectory);  // read once, for the whole run
-  if (!ReadySaveFolder(form, TextBox::SeriesDirectory)) {
+  if (!ReadySaveFolder(form, TextBox::SeriesDirectory, settings.dryRun)) {
     outcome.end = RunEnd::Refused;
     form.Events().Ended(outcome);
     return outcome;

@@ -33,6 +33,12 @@ EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadS
   if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, CauseCode::NoVideoAddress, {}, {}, 0};
   Cause error;
   const CancelToken* cancel = &form.RunCancel();
+  if (settings.dryRun) {
+    const auto planned = PlanEpisodeFile(folder, source.seriesId, source.url, source.gbkBaseName, error);
+    if (!planned) return {EpisodeResult::Failed, error, {}, {}, 0};
+    return {planned->complete ? EpisodeResult::AlreadyComplete : EpisodeResult::Complete, {}, planned->note,
+            planned->path, planned->complete ? FileSize(planned->path) : 0};
+  }
   const auto file = ClaimEpisodeFile(folder, source.seriesId, source.url, source.gbkBaseName, error, cancel);
   const auto ended = [&](EpisodeResult result, Cause cause) {
     EpisodeSaved saved{result, std::move(cause), file ? file->note : std::string(), file ? file->path : std::filesystem::path(), 0};

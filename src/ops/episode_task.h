@@ -21,6 +21,9 @@ struct DownloadSettings {
   // Episode files start with their position in the series page, zero-padded to the width of the
   // page's count ("07 第7讲.flv"), so they sort in page order.
   bool numberFiles = false;
+  // A dry run: each episode's file is chosen as the run would choose it, and nothing is made,
+  // recorded or fetched (the series and address pages are still read).
+  bool dryRun = false;
 };
 
 enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };

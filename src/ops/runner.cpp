@@ -114,7 +114,9 @@ class RowRun {
     const std::string key = source.seriesId + '\n' + source.courseTitle;
     if (const auto known = folders_.find(key); known != folders_.end()) return lastFolder_ = known->second;
     folderError_ = {};
-    const auto choice = ClaimCourseFolder(TextPath(saveDirectory_), source.courseTitle, source.seriesId,
+    const auto choice = settings_.dryRun
+                            ? PlanCourseFolder(TextPath(saveDirectory_), source.courseTitle, source.seriesId, folderError_)
+                            : ClaimCourseFolder(TextPath(saveDirectory_), source.courseTitle, source.seriesId,
                                           folderError_, &form_.RunCancel());
     if (!choice) return std::nullopt;
     if (!choice->note.empty()) outcome_.notes.push_back(choice->note);
@@ -144,7 +146,7 @@ int CheckedRowCount(FormPort& form) {
 }
 
 RunOutcome RunRows(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings, bool checkedOnly) {
-  if (!ReadySaveFolder(form, TextBox::EpisodeDirectory)) return RunOutcome::Ended(RunEnd::Refused);
+  if (!ReadySaveFolder(form, TextBox::EpisodeDirectory, settings.dryRun)) return RunOutcome::Ended(RunEnd::Refused);
   RowRun run(form, engine, settings, checkedOnly ? CheckedRowCount(form) : form.RowCount(ListControl::Episodes));
   for (int row = 0; row < run.RowCount(); ++row) {
     if (checkedOnly && !form.IsRowChecked(ListControl::Episodes, row)) continue;
@@ -177,7 +179,7 @@ RunOutcome DownloadChecked(FormPort& form, DownloadEngine& engine, const Downloa
 }
 
 RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings) {
-  if (!ReadySaveFolder(form, TextBox::EpisodeDirectory)) return Reported(form, RunOutcome::Ended(RunEnd::Refused));
+  if (!ReadySaveFolder(form, TextBox::EpisodeDirectory, settings.dryRun)) return Reported(form, RunOutcome::Ended(RunEnd::Refused));
   const int row = form.CurrentRow(ListControl::Episodes);  // kept for the whole run
   RowRun run(form, engine, settings, 1);
   if (row < 0 || row >= run.RowCount()) return Reported(form, {});  // no row selected: nothing to download

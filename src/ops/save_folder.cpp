@@ -7,7 +7,7 @@
 
 namespace lecdl {
 
-bool ReadySaveFolder(FormPort& form, TextBox box) {
+bool ReadySaveFolder(FormPort& form, TextBox box, bool lookOnly) {
   const std::string text = form.Text(box);
   if (text.empty()) {
     form.Events().Tell({NoticeKind::NoSaveFolder, {}, {}, 0});
@@ -17,6 +17,7 @@ bool ReadySaveFolder(FormPort& form, TextBox box) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) return true;
   const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(folder, error));
+  if (missing && lookOnly) return true;
   if (missing) std::filesystem::create_directories(folder, error);
   if (missing && !error && std::filesystem::is_directory(folder, error)) {
     form.Events().Tell({NoticeKind::SaveFolderMade, text, {}, 0});

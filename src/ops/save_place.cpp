@@ -1,5 +1,6 @@
 #include "ops/save_place.h"
 
+#include <optional>
 #include <system_error>
 
 #include "os/file_io.h"
@@ -32,6 +33,9 @@ bool IsNoPlainFile(const std::filesystem::path& path) {
 // The address a series' details file is recorded under, beside its episodes' video addresses.
 std::string DetailsKey(const std::string& seriesId) { return "lecdl:details/" + seriesId; }
 
+// Whether a choice is taken (folders made, the record written) or only looked at (a dry run).
+enum class Claim { Take, LookOnly };
+
 // What a file of ours is, for the note on a numbered name.
 struct FileKind {
   std::string extension;  // with its dot
@@ -42,11 +46,15 @@ struct FileKind {
 // (native, UTF-8) with the kind's extension; see ClaimEpisodeFile.
 std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const std::string& seriesId,
                                      const std::string& key, const std::string& base, const FileKind& kind,
-                                     Cause& error, const CancelToken* cancel) {
-  FolderLock lock(folder, cancel);
-  if (!lock.Held()) {
-    error = lock.Why();
-    return std::nullopt;
+                                     Cause& error, const CancelToken* cancel, Claim mode) {
+  // Looking only takes no lock: the lock is a file, and a look writes nothing.
+  std::optional<FolderLock> lock;
+  if (mode == Claim::Take) {
+    lock.emplace(folder, cancel);
+    if (!lock->Held()) {
+      error = lock->Why();
+      return std::nullopt;
+    }
   }
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
@@ -75,7 +83,7 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
     const TargetClaim claim = ClaimOfTarget(path, key);
     if (claim != TargetClaim::Free && claim != TargetClaim::Ours) continue;
     record->files.push_back(RecordedFile{name, seriesId, key, -1});
-    if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
+    if (mode == Claim::Take && !WriteFolderRecord(folder, *record, error)) return std::nullopt;
     EpisodeFile file{path, false, {}};
     if (n > 1 || !displaced.empty()) {
       const std::string taken = displaced.empty() ? base + kind.extension : displaced;
@@ -89,9 +97,11 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
 
 }  // namespace
 
-std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
-                                                    std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                    Cause& error, const CancelToken* cancel) {
+namespace {
+
+std::optional<CourseFolderChoice> ChooseCourseFolder(const std::filesystem::path& saveFolder,
+                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
+                                                     Cause& error, const CancelToken* cancel, Claim mode) {
   // A series without a title still gets a folder of its own: the save folder holds the user's
   // files and other series' folders, none of them this series'.
   const std::string base = PathUtf8(TextPath(SafeName(gbkCourseTitle.empty() ? seriesId : gbkCourseTitle)));
@@ -99,7 +109,13 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
   for (int n = 1; n <= kMostNumberedNames; ++n) {
     const std::filesystem::path folder = saveFolder / Utf8Path(Numbered(base, n));
     std::error_code made;
-    std::filesystem::create_directory(folder, made);
+    // A folder not there yet is the one: a look stops at it, as the run would make it.
+    if (mode == Claim::LookOnly && WhatIsAt(folder) == NameHolds::Nothing) {
+      CourseFolderChoice choice{folder, {}};
+      if (n > 1) choice.note = firstTaken + "; saving into " + PathUtf8(folder);
+      return choice;
+    }
+    if (mode == Claim::Take) std::filesystem::create_directory(folder, made);
     // A file of that name is no folder of ours: the next name is tried.
     if (made && made != std::errc::file_exists) {
       error = Cause(CauseCode::CannotMakeFolder, {PathUtf8(folder)}, SystemCause(made.message()));
@@ -110,12 +126,15 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
       if (n == 1) firstTaken = PathUtf8(folder) + " is no folder of ours (a link or a file)";
       continue;
     }
-    FolderLock lock(folder, cancel);
-    if (!lock.Held()) {
-      error = lock.Why();
-      return std::nullopt;
+    std::optional<FolderLock> lock;
+    if (mode == Claim::Take) {
+      lock.emplace(folder, cancel);
+      if (!lock->Held()) {
+        error = lock->Why();
+        return std::nullopt;
+      }
+      RemoveLeftRecordTemporaries(folder);
     }
-    RemoveLeftRecordTemporaries(folder);
     std::optional<FolderRecord> record = ReadFolderRecord(folder);
     if (!record) {
       if (n == 1) firstTaken = "the folder record of " + PathUtf8(folder) + " cannot be read";
@@ -125,7 +144,7 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
       if (n == 1) firstTaken = "the folder " + PathUtf8(folder) + " holds another series";
       continue;
     }
-    if (record->series.empty()) {
+    if (record->series.empty() && mode == Claim::Take) {
       // A new folder, or one without our record (made by hand, or by an earlier version): it is
       // this series' from now on; what it holds stays protected file by file.
       record->series = seriesId;
@@ -139,17 +158,43 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
+                                                    std::string_view gbkCourseTitle, const std::string& seriesId,
+                                                    Cause& error, const CancelToken* cancel) {
+  return ChooseCourseFolder(saveFolder, gbkCourseTitle, seriesId, error, cancel, Claim::Take);
+}
+
+std::optional<CourseFolderChoice> PlanCourseFolder(const std::filesystem::path& saveFolder,
+                                                   std::string_view gbkCourseTitle, const std::string& seriesId,
+                                                   Cause& error) {
+  return ChooseCourseFolder(saveFolder, gbkCourseTitle, seriesId, error, nullptr, Claim::LookOnly);
+}
+
 std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             const std::string& url, std::string_view gbkBaseName,
                                             Cause& error, const CancelToken* cancel) {
   return ClaimFile(folder, seriesId, url, PathUtf8(TextPath(gbkBaseName)), {".flv", "this episode's file"}, error,
-                   cancel);
+                   cancel, Claim::Take);
+}
+
+std::optional<EpisodeFile> PlanEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
+                                           const std::string& url, std::string_view gbkBaseName, Cause& error) {
+  return ClaimFile(folder, seriesId, url, PathUtf8(TextPath(gbkBaseName)), {".flv", "this episode's file"}, error,
+                   nullptr, Claim::LookOnly);
 }
 
 std::optional<EpisodeFile> ClaimDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             Cause& error, const CancelToken* cancel) {
   return ClaimFile(folder, seriesId, DetailsKey(seriesId), "简介", {".txt", "this series' details file"}, error,
-                   cancel);
+                   cancel, Claim::Take);
+}
+
+std::optional<EpisodeFile> PlanDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
+                                           Cause& error) {
+  return ClaimFile(folder, seriesId, DetailsKey(seriesId), "简介", {".txt", "this series' details file"}, error,
+                   nullptr, Claim::LookOnly);
 }
 
 bool IsRecordedComplete(const std::filesystem::path& file, const std::string& seriesId, const std::string& url,

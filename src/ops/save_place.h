@@ -30,6 +30,12 @@ std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path&
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
                                                     Cause& error, const CancelToken* cancel = nullptr);
 
+// The folder ClaimCourseFolder would choose, looked at only: nothing is made, locked or written
+// (a dry run). A folder not there yet is the one it would make.
+std::optional<CourseFolderChoice> PlanCourseFolder(const std::filesystem::path& saveFolder,
+                                                   std::string_view gbkCourseTitle, const std::string& seriesId,
+                                                   Cause& error);
+
 struct EpisodeFile {
   std::filesystem::path path;
   bool complete = false;  // the record holds it complete at its present size
@@ -45,10 +51,17 @@ std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder,
                                             const std::string& url, std::string_view gbkBaseName,
                                             Cause& error, const CancelToken* cancel = nullptr);
 
+// The file ClaimEpisodeFile would choose, looked at only: nothing is recorded or written.
+std::optional<EpisodeFile> PlanEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
+                                           const std::string& url, std::string_view gbkBaseName, Cause& error);
+
 // The series' details file "简介.txt" in its course folder, claimed as an episode's file is:
 // one the record does not give to the series is kept, and ours takes "简介 (2).txt", ...
 std::optional<EpisodeFile> ClaimDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             Cause& error, const CancelToken* cancel = nullptr);
+
+std::optional<EpisodeFile> PlanDetailsFile(const std::filesystem::path& folder, const std::string& seriesId,
+                                           Cause& error);
 
 // True when the record holds the file complete at the size it has now and no control file marks
 // it incomplete.
