@@ -4,12 +4,12 @@
 
 namespace lecdl {
 
-FormPort::FormPort() = default;
+// Made with the form, not at the first call: the window's operation, its counters and the GUI
+// thread all ask for the events, and a lazy first call from two of them at once was a race.
+// WindowTexts only keeps the reference; it calls nothing of the form while it is being made.
+FormPort::FormPort() : windowTexts_(std::make_unique<WindowTexts>(*this)) {}
 FormPort::~FormPort() = default;
 
-OperationEvents& FormPort::Events() {
-  if (!windowTexts_) windowTexts_ = std::make_unique<WindowTexts>(*this);
-  return *windowTexts_;
-}
+OperationEvents& FormPort::Events() { return *windowTexts_; }
 
 }  // namespace lecdl
