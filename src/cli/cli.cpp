@@ -15,6 +15,7 @@
 #include "cli/core_texts.h"
 #include "cli/download_commands.h"
 #include "cli/fetch_options.h"
+#include "cli/message_encoding.h"
 #include "cli/message_pattern.h"
 #include "cli/output_check.h"
 #include "cli/translate.h"
@@ -52,8 +53,11 @@ void CatchInterrupt() {
 
 }  // namespace
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
   ChooseMessageLanguage();
+  // Messages in the terminal's code set; records on `out` stay UTF-8.
+  MessageStream messages(errors, RunMessageCodeset());
+  std::ostream& err = messages.stream();
   CLI::App app{Tr("lecdl: saves the lecture videos of a course series"), "lecdl"};
   // One syntax on every system: an argument that starts with / is a path, never an option
   // (the parser takes /name as an option on Windows unless told otherwise).
@@ -61,7 +65,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.set_version_flag("--version", VersionText(), Tr("Print the version and exit"));
   std::string configPath;
   auto* configOption = app.add_option(
-      "--config", configPath, Tr("Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)"));
+      "--config", configPath, Tr("Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)"))
+      ->option_text("FILE");
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, Tr("Errors and the summary only"));
   app.require_subcommand(1);
@@ -84,6 +89,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     for (const auto& command : commands) {
       if (command->Given()) command->Check();
     }
+  } catch (const CLI::CallForHelp&) {
+    // The help page is read, not parsed: in the terminal's code set as the messages are.
+    out << InCodeset(app.help(), RunMessageCodeset()) << std::flush;
+    return kExitOk;
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitBadInput;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The lecdl command line, runnable in-process: arguments in, exit status out; records on `out`
-// (UTF-8, tab-separated), progress and messages on `err`.
+// (UTF-8, tab-separated), progress and messages on `err` (in the terminal's code set).
 
 #include <iosfwd>
 
@@ -9,6 +9,6 @@
 
 namespace lecdl {
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& errors);
 
 }  // namespace lecdl

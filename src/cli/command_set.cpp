@@ -18,8 +18,8 @@ bool Command::Given() const { return app_ != nullptr && app_->parsed(); }
 CLI::App* SeriesCommand::DefineSeries(CLI::App& program, const std::string& name, const std::string& description,
                                       const std::string& rangeHelp) {
   app_ = program.add_subcommand(name, description);
-  app_->add_option("URL", url_, Tr("Address or id of the series"))->required();
-  app_->add_option("--range", rangeText_, rangeHelp);
+  app_->add_option("URL", url_, Tr("Address or id of the series"))->required()->option_text("URL|ID");
+  app_->add_option("--range", rangeText_, rangeHelp)->option_text("RANGE");
   return app_;
 }
 
@@ -50,7 +50,8 @@ struct DownloadOptions {
 
   void AddConnections(CLI::App* command) {
     command->add_option("--connections", connections, Tr("Connections per download (default: the settings, else 1)"))
-        ->check(CLI::Range(1, kMaxConnections));
+        ->check(CLI::Range(1, kMaxConnections))
+        ->option_text("N");
   }
   void AddNumber(CLI::App* command) {
     command->add_flag("--number", numberFiles,
@@ -72,11 +73,12 @@ class List : public SeriesCommand {
  public:
   void Define(CLI::App& program) override {
     DefineSeries(program, "list", Tr("Read a series: one line per episode, title <TAB> video address"),
-                 Tr("Only the episodes at positions A to B (as \"区段获取\")"));
+                 Tr("Only the episodes in RANGE: A-B, A- (to the end) or -B (from the first), as \"区段获取\" takes them"));
     app_->add_flag("--json", json_, Tr("JSON Lines: {\"index\", \"title\", \"address\"} per episode"));
     app_->add_option("--jobs", jobs_, Tr("Episodes resolved at the same time (1: one after another)"))
         ->check(CLI::Range(1, 32))
-        ->capture_default_str();
+        ->capture_default_str()
+        ->option_text("N");
   }
   int Run(const CommandContext& context) override {
     const auto range = Range(context.err);
@@ -92,10 +94,12 @@ class Search : public Command {
  public:
   void Define(CLI::App& program) override {
     app_ = program.add_subcommand("search", Tr("Search the site: series id <TAB> course <TAB> teacher <TAB> school"));
-    app_->add_option("KEYWORD", keyword_, Tr("Keyword to search for"))->required();
+    app_->add_option("KEYWORD", keyword_, Tr("Keyword to search for"))->required()->option_text("KEYWORD");
     app_->add_flag("--json", json_, Tr("JSON Lines: {\"id\", \"course\", \"teacher\", \"school\"} per series"));
     app_->add_option("--field", field_, Tr("Field to search: all, title, teacher, school, caption"))
-        ->check(CLI::IsMember({"all", "title", "teacher", "school", "caption"}));
+        ->check(CLI::IsMember({"all", "title", "teacher", "school", "caption"}))
+        ->capture_default_str()
+        ->option_text("FIELD");
   }
   int Run(const CommandContext& context) override { return SearchCommand(context, keyword_, field_, json_); }
 
@@ -114,12 +118,13 @@ class Download : public SeriesCommand {
  public:
   void Define(CLI::App& program) override {
     DefineSeries(program, "download", Tr("Read a series and download its episodes into DIR/<course>/"),
-                 Tr("Only the episodes at positions A to B"));
+                 Tr("Only the episodes in RANGE: A-B, A- (to the end) or -B (from the first)"));
     // Positions count from 1: a 0 is refused with the other arguments, before anything is read.
     app_->add_option("--only", only_, Tr("Only these episodes, by their positions in the series (as list prints them)"))
         ->delimiter(',')
-        ->check(CLI::Range(1, 999999999));
-    folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
+        ->check(CLI::Range(1, 999999999))
+        ->option_text("N[,N...]");
+    folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"))->option_text("DIR");
     options_.AddNumber(app_);
     options_.AddConnections(app_);
     options_.AddDryRun(app_);
@@ -144,8 +149,8 @@ class Batch : public Command {
  public:
   void Define(CLI::App& program) override {
     app_ = program.add_subcommand("batch", Tr("Download whole series with their details files into DIR/<course>/"));
-    app_->add_option("SERIES", series_, Tr("Series ids or series addresses"))->required();
-    folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"));
+    app_->add_option("SERIES", series_, Tr("Series ids or series addresses"))->required()->option_text("ID|URL...");
+    folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"))->option_text("DIR");
     options_.AddNumber(app_);
     options_.AddConnections(app_);
     options_.AddDryRun(app_);
@@ -167,15 +172,16 @@ class Export : public SeriesCommand {
  public:
   void Define(CLI::App& program) override {
     app_ = program.add_subcommand("export", Tr("Read a series and write its title list or address list"));
-    app_->add_option("URL", url_, Tr("Address or id of the series"))->required();
+    app_->add_option("URL", url_, Tr("Address or id of the series"))->required()->option_text("URL|ID");
     auto* titles = app_->add_flag("--titles", titles_, Tr("Write title----address lines"));
     auto* addresses = app_->add_flag("--addresses", addresses_, Tr("Write the addresses only"));
     titles->excludes(addresses);
-    app_->add_option("FILE", file_, Tr("File to write; - for standard output"))->required();
-    app_->add_option("--range", rangeText_, Tr("Only the episodes at positions A to B"));
+    app_->add_option("FILE", file_, Tr("File to write; - for standard output"))->required()->option_text("FILE|-");
+    app_->add_option("--range", rangeText_, Tr("Only the episodes in RANGE: A-B, A- (to the end) or -B (from the first)"))->option_text("RANGE");
     app_->add_option("--encoding", encoding_, Tr("Encoding of the file: gbk (as the window writes it) or utf-8"))
         ->check(CLI::IsMember({"gbk", "utf-8"}))
-        ->capture_default_str();
+        ->capture_default_str()
+        ->option_text("ENCODING");
     app_->add_flag("--unix", shape_.unixLines, Tr("End lines with LF instead of CRLF"));
   }
   void Check() override {
@@ -199,9 +205,10 @@ class Get : public Command {
  public:
   void Define(CLI::App& program) override {
     app_ = program.add_subcommand("get", Tr("Download one video address into FILE (resumes, retries)"));
-    app_->add_option("ADDRESS", address_, Tr("Video-file address"))->required();
+    app_->add_option("ADDRESS", address_, Tr("Video-file address"))->required()->option_text("ADDRESS");
     file_ = app_->add_option(
-        "-o", target_, Tr("Target file; - for standard output (default: the address's file name, in the current folder)"));
+        "-o", target_, Tr("Target file; - for standard output (default: the address's file name, in the current folder)"))
+                ->option_text("FILE|-");
     options_.AddConnections(app_);
     app_->add_flag("--json", json_, Tr("A JSON line on standard output when it ends (address, path, state, bytes, cause)"));
   }
@@ -225,11 +232,12 @@ class Config : public Command {
     const auto addKey = [this](CLI::App* action) {
       action->add_option("KEY", key_, Tr("LJ: the folder of download; LJ1: the folder of batch"))
           ->required()
-          ->transform(CLI::IsMember({kConfigKeys[0], kConfigKeys[1]}, CLI::ignore_case));
+          ->transform(CLI::IsMember({kConfigKeys[0], kConfigKeys[1]}, CLI::ignore_case))
+          ->option_text("KEY");
     };
     set_ = app_->add_subcommand("set", Tr("Store DIR as the save folder KEY, as the window's \"选择目录\" does"));
     addKey(set_);
-    set_->add_option("DIR", value_, Tr("The folder (kept as a whole path)"))->required();
+    set_->add_option("DIR", value_, Tr("The folder (kept as a whole path)"))->required()->option_text("DIR");
     get_ = app_->add_subcommand("get", Tr("Print the save folder KEY"));
     addKey(get_);
     list_ = app_->add_subcommand("list", Tr("Print every save folder: KEY <TAB> folder"));

@@ -81,6 +81,52 @@ std::vector<Char> Chars(std::string_view text) {
   return chars;
 }
 
+// Marks that stay with the character before them, and those that stay with the one after (a
+// straight quote either way: it may open or close).
+bool Closing(char32_t c) {
+  static constexpr std::u32string_view kClosing = U"，。、；：？！）》」』】〕”’…,.;:?!)]}\"'";
+  return kClosing.find(c) != std::u32string_view::npos;
+}
+
+bool Opening(char32_t c) {
+  static constexpr std::u32string_view kOpening = U"（《「『【〔“‘([{\"'";
+  return kOpening.find(c) != std::u32string_view::npos;
+}
+
+// A word of running text: what is kept on one line, and whether a space stood before it.
+struct Word {
+  std::string text;
+  int width = 0;
+  bool spaceBefore = false;
+  bool lineBefore = false;  // a line feed stood before it
+};
+
+std::vector<Word> Words(std::string_view text) {
+  std::vector<Word> words;
+  bool space = false, line = false;
+  char32_t previous = 0;
+  int previousWidth = 0;
+  for (const Char& c : Chars(text)) {
+    const char32_t code = CodePoint(text, c.at, c.length);
+    if (code == ' ' || code == '\n') {
+      space = true;
+      line = line || code == '\n';
+      continue;
+    }
+    // A wide character starts a word of its own, as does any character after one.
+    const bool wideBreak = (c.width == 2 || previousWidth == 2) && !Closing(code) && !Opening(previous);
+    if (words.empty() || space || wideBreak) {
+      words.push_back({{}, 0, space && !words.empty(), line && !words.empty()});
+    }
+    words.back().text.append(text.substr(c.at, c.length));
+    words.back().width += c.width;
+    space = line = false;
+    previous = code;
+    previousWidth = c.width;
+  }
+  return words;
+}
+
 }  // namespace
 
 int DisplayWidth(std::string_view utf8) {
@@ -147,6 +193,37 @@ std::string Wrap(std::string_view utf8, int columns) {
     wrapped.append(utf8.substr(c.at, c.length));
   }
   return wrapped;
+}
+
+std::vector<std::string> WrapWords(std::string_view utf8, int columns) {
+  columns = std::max(columns, 1);
+  std::vector<std::string> lines(1);
+  int width = 0;
+  for (Word& word : Words(utf8)) {
+    const int gap = word.spaceBefore ? 1 : 0;
+    if (word.lineBefore || (width > 0 && width + gap + word.width > columns)) {
+      lines.emplace_back();
+      width = 0;
+    } else if (width > 0 && gap > 0) {
+      lines.back() += ' ';
+      width += 1;
+    }
+    // A word wider than a whole line is cut where the line ends.
+    while (width + word.width > columns) {
+      std::string head = CutEnd(word.text, columns - width);
+      // A long name of parts ("saved/complete/failed") breaks after a slash where it can.
+      if (const size_t slash = head.rfind('/'); slash != std::string::npos && slash > 0) head.resize(slash + 1);
+      if (head.empty() && width == 0) break;  // a character wider than the line: it goes alone
+      lines.back() += head;
+      word.text.erase(0, head.size());
+      word.width = DisplayWidth(word.text);
+      lines.emplace_back();
+      width = 0;
+    }
+    lines.back() += word.text;
+    width += word.width;
+  }
+  return lines;
 }
 
 }  // namespace lecdl

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lecdl {
 
@@ -31,5 +32,11 @@ std::string FitBetween(std::string_view head, std::string_view title, std::strin
 // Every line of `utf8` broken into lines of at most `columns` (at least one character each), as
 // the terminal would wrap them; ends with a line feed when `utf8` does.
 std::string Wrap(std::string_view utf8, int columns);
+
+// `utf8` as running text in lines of at most `columns`, broken between words: at a space (which
+// is dropped) or between two wide characters, since Chinese text has no spaces; never before a
+// closing mark (，。）) nor after an opening one (（). A word wider than `columns` is cut; a line
+// feed always breaks.
+std::vector<std::string> WrapWords(std::string_view utf8, int columns);
 
 }  // namespace lecdl

@@ -45,19 +45,23 @@ void AddFetchOptions(CLI::App& app, FetchOptions& options) {
   app.add_flag("-v,--verbose", options.verbose, Tr("Show each request and its answer's status on standard error"));
   app.add_option("--limit-rate", options.limitRate,
                  Tr("Download at most RATE bytes a second (500k, 2M; k, M, G are multiples of 1024), "
-                    "over all connections of a download together"));
+                    "over all connections of a download together"))
+      ->option_text("RATE");
   app.add_option("--retries", options.retries,
                  Tr("Try a download again at most N times after a dropped connection, a stall or a passing "
                     "server error (default 5)"))
-      ->check(CLI::Range(0, 100));
+      ->check(CLI::Range(0, 100))
+      ->option_text("N");
   app.add_option("--timeout", options.timeoutSeconds,
-                 Tr("Seconds: a page fetch (series, address, search pages, the counter) takes at most S in all; "
-                    "a download gives up a connection that takes S to connect or sends nothing for S "
+                 Tr("A page fetch (series, address, search pages, the counter) takes at most SECONDS in all; "
+                    "a download gives up a connection that takes SECONDS to connect or sends nothing for SECONDS "
                     "(then retries)"))
-      ->check(CLI::Range(0.001, 86400.0));
+      ->check(CLI::Range(0.001, 86400.0))
+      ->option_text("SECONDS");
   app.add_option("--proxy", options.proxy,
                  Tr("Proxy for every request, e.g. http://host:3128 (default: the http_proxy, https_proxy and "
-                    "no_proxy variables; \"\": none)"));
+                    "no_proxy variables; \"\": none)"))
+      ->option_text("URL");
   app.add_flag("--no-proxy", options.noProxy, Tr("No proxy for any request, whatever the proxy variables say"));
 }
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <algorithm>
 #include <string_view>
 
 #include "cli/catalogue.h"
@@ -20,10 +22,24 @@ bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 bool NamesChinese(std::string_view locale) { return locale.substr(0, 2) == "zh"; }
 
-// "C", "POSIX" and their variants ("C.UTF-8"): the locale of no language.
-bool NamesNoLanguage(std::string_view locale) {
-  const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
-  return name == "C" || name == "POSIX";
+bool NamesEnglish(std::string_view locale) {
+  return locale.substr(0, 2) == "en" && (locale.size() == 2 || std::string_view("_.@").find(locale[2]) != std::string_view::npos);
+}
+
+// The plain C locale, where gettext leaves every message untranslated whatever LANGUAGE says.
+// C.UTF-8 is not it: there LANGUAGE is honoured.
+bool NamesPlainC(std::string_view locale) { return locale == "C" || locale == "POSIX"; }
+
+// LANGUAGE is a list of languages by preference ("sv:de"); the first that the program speaks
+// wins: English (its own words) or Chinese (its catalogue). Nullopt when it names neither.
+std::optional<bool> FirstSpokenIsChinese(std::string_view list) {
+  while (!list.empty()) {
+    const std::string_view entry = list.substr(0, list.find(':'));
+    if (NamesChinese(entry)) return true;
+    if (NamesEnglish(entry) || NamesPlainC(entry)) return false;
+    list.remove_prefix(std::min(list.size(), entry.size() + 1));
+  }
+  return std::nullopt;
 }
 
 // The catalogue beside the program: <exe dir>/share/locale in an unpacked folder (Windows),
@@ -44,9 +60,11 @@ void UseChinese() {
 
 bool ChineseLocale(const char* language, const char* lcAll, const char* lcMessages, const char* lang) {
   const char* locale = IsSet(lcAll) ? lcAll : IsSet(lcMessages) ? lcMessages : IsSet(lang) ? lang : nullptr;
-  if (locale == nullptr || NamesNoLanguage(locale)) return false;
-  // LANGUAGE, the user's list of preferred languages, outranks the locale's own language.
-  return NamesChinese(IsSet(language) ? language : locale);
+  if (locale == nullptr || NamesPlainC(locale)) return false;
+  // LANGUAGE, the user's list of preferred languages, outranks the locale's own language; one
+  // that names no language the program speaks leaves its words untranslated, as gettext does.
+  if (IsSet(language)) return FirstSpokenIsChinese(language).value_or(false);
+  return NamesChinese(locale);
 }
 
 void ChooseMessageLanguage() {

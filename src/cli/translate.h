@@ -15,8 +15,9 @@ std::string Tr(const char* english);
 constexpr const char* TrMark(const char* english) { return english; }
 
 // The language of this run's messages, from the environment, as gettext reads it: the locale is
-// the first set of LC_ALL, LC_MESSAGES, LANG; under none or C/POSIX, English; else Chinese when
-// LANGUAGE lists Chinese first, or, LANGUAGE unset, when the locale is Chinese. Call it before any thread starts:
+// the first set of LC_ALL, LC_MESSAGES, LANG; under none or plain C/POSIX, English whatever
+// LANGUAGE says; else (C.UTF-8 too) LANGUAGE decides where set: Chinese when it names Chinese
+// before English; unset, Chinese when the locale is Chinese. Call it before any thread starts:
 // it may set LC_MESSAGES and LANGUAGE for this process so that the catalogue is found even where
 // no Chinese locale is installed.
 void ChooseMessageLanguage();

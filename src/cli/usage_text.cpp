@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/help_text.h"
 #include "cli/message_pattern.h"
 #include "cli/translate.h"
 
@@ -47,13 +48,7 @@ void Localize(CLI::App& app, const std::shared_ptr<CLI::Formatter>& formatter) {
   app.formatter(formatter);
   app.failure_message(FailureMessage);
   if (CLI::Option* help = app.get_help_ptr()) help->description(Tr("Print this help message and exit"));
-  for (CLI::Option* option : app.get_options([](CLI::Option*) { return true; })) {
-    if (option->get_group() == "Options") option->group(Tr("Options"));
-  }
-  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
-    if (command->get_group() == "Subcommands") command->group(Tr("Subcommands"));
-    Localize(*command, formatter);
-  }
+  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) Localize(*command, formatter);
 }
 
 }  // namespace
@@ -65,13 +60,6 @@ std::string UsageErrorText(const std::string& english) {
   return english;
 }
 
-void UseRunLanguage(CLI::App& app) {
-  auto formatter = std::make_shared<CLI::Formatter>();
-  for (const char* heading : {TrMark("Usage"), TrMark("OPTIONS"), TrMark("SUBCOMMAND"), TrMark("SUBCOMMANDS"),
-                              TrMark("Positionals"), TrMark("REQUIRED"), TrMark("Excludes"), TrMark("Needs")}) {
-    formatter->label(heading, Tr(heading));
-  }
-  Localize(app, formatter);
-}
+void UseRunLanguage(CLI::App& app) { Localize(app, MakeHelpLayout()); }
 
 }  // namespace lecdl

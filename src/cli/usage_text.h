@@ -10,8 +10,8 @@ class App;
 
 namespace lecdl {
 
-// Gives `app` and its subcommands, once all their options are added, headings, help flag and
-// usage errors in the run's language.
+// Gives `app` and its subcommands, once all their options are added, the help pages, help flag
+// and usage errors in the run's language.
 void UseRunLanguage(CLI::App& app);
 
 // A usage error of the parser (its English text) in the run's language; a text the table does

@@ -5,6 +5,7 @@
 // Windows: the console API, and Ctrl-C, Ctrl-Break and closing the console through
 // SetConsoleCtrlHandler.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ void WriteErrorsNow(const char* bytes, unsigned size);
 // Makes the terminal take UTF-8 output (the Windows console's code page; POSIX terminals already
 // do), with line ends written as they are (no CR added on Windows).
 void UseUtf8Console();
+
+// The code set of the text the terminal shows ("UTF-8", "GBK", "GB2312", ...): on POSIX systems
+// that of the character-type locale the environment names (LC_ALL, LC_CTYPE, LANG), nullopt when
+// that locale is not installed; "UTF-8" on Windows, whose console UseUtf8Console sets to it.
+std::optional<std::string> InstalledLocaleCodeset();
 
 // The program's arguments in UTF-8: on POSIX systems `argv` as given (bytes); on Windows the
 // command line read in UTF-16, since argv there is in the ANSI code page and loses names.

@@ -1,5 +1,7 @@
 #include "os/console.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -60,6 +62,15 @@ void WriteErrorsNow(const char* bytes, unsigned size) { (void)!::write(STDERR_FI
 void ExitNow(int status) { ::_exit(status); }
 
 void UseUtf8Console() {}
+
+std::optional<std::string> InstalledLocaleCodeset() {
+  // A locale object of its own: the process's locale stays as it is.
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return std::nullopt;
+  std::string codeset = ::nl_langinfo_l(CODESET, locale);
+  ::freelocale(locale);
+  return codeset;
+}
 
 std::vector<std::string> Utf8Arguments(int argc, const char* const* argv) { return {argv, argv + argc}; }
 

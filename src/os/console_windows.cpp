@@ -55,6 +55,8 @@ void WriteErrorsNow(const char* bytes, unsigned size) {
 
 void ExitNow(int status) { ExitProcess(static_cast<UINT>(status)); }
 
+std::optional<std::string> InstalledLocaleCodeset() { return std::string("UTF-8"); }
+
 void UseUtf8Console() {
   SetConsoleOutputCP(CP_UTF8);
   // The bytes go out as written: text mode would turn each line end into CR LF, and output sent

@@ -12,7 +12,7 @@ source "$(dirname "$0")/check.sh"
 check "msgfmt --check accepts the catalogue" msgfmt --check -o "$work/lecdl.mo" "$po"
 xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrMark --keyword=TrFill --no-location \
   -o "$work/lecdl.pot" "$src"/src/cli/*.cpp "$src"/src/cli/*.h
-check "messages were found in the sources" grep -q '^msgid "Usage"' "$work/lecdl.pot"
+check "messages were found in the sources" grep -q '^msgid "Usage: %s"' "$work/lecdl.pot"
 # msgcmp names every key of the sources that has no translation (untranslated and fuzzy count as none).
 check "every marked message has a translation" msgcmp "$po" "$work/lecdl.pot"
 check "no translation gives window advice" bash -c "! grep -n '^msgstr.*\(右键\|表项\|点击\)' '$po'"

@@ -94,5 +94,33 @@ TEST(LiveLineText, FitsEveryWidthKeepsItsShapeAndGivesUpTheSpeedFirst) {
   EXPECT_EQ(LiveLineText(status, 60), "[14/15] 控制 字符 制表 换行");
 }
 
+TEST(WrapWords, BreaksBetweenWordsAndBetweenChineseCharacters) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    int columns;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"Print this help message and exit", 12, {"Print this", "help message", "and exit"}},
+      {"one  two", 20, {"one two"}},                                    // spaces between words become one
+      {"a verylongwordthatdoesnotfit b", 8, {"a", "verylong", "wordthat", "doesnotf", "it b"}},
+      {"显示本帮助后退出", 6, {"显示本", "帮助后", "退出"}},            // two columns a character
+      {"最多重试（默认 5）。", 8, {"最多重试", "（默认", "5）。"}},       // no break before ）。 or after （
+      {"写 JSON Lines：每行", 11, {"写 JSON", "Lines：每行"}},
+      {"first\nsecond line", 40, {"first", "second line"}},
+      {"state: saved/complete/failed", 12, {"state:", "saved/", "complete/", "failed"}},
+      {"同“选择目录”做的 \"选择目录\"", 10, {"同“选择目", "录”做的", "\"选择目录\""}},
+      {"", 10, {""}},
+      {"宽", 1, {"宽"}},                                               // wider than the line: alone, not lost
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrapWords(c.text, c.columns), c.lines) << c.text << " at " << c.columns;
+    for (const std::string& line : WrapWords(c.text, c.columns)) {
+      if (c.columns > 1) EXPECT_LE(DisplayWidth(line), c.columns) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lecdl

@@ -11,15 +11,18 @@ run() {  # run ENV-ASSIGNMENT... -- ARGS...: the program under exactly that loca
   local env=()
   while [ "$1" != "--" ]; do env+=("$1"); shift; done
   shift
-  env -u LANG -u LANGUAGE -u LC_ALL -u LC_MESSAGES "${env[@]}" "$bin/lecdl" --config "$work/ini.ini" "$@" \
+  env -u LANG -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LC_CTYPE "${env[@]}" "$bin/lecdl" --config "$work/ini.ini" "$@" \
     >"$work/out" 2>"$work/err"
   status=$?
   err=$(cat "$work/err")
 }
 
 # name | environment | a word of the run's language that each case's output must hold
-chinese=("LANG=zh_CN.UTF-8" "LC_ALL=zh_CN.UTF-8" "LANG=en_US.UTF-8 LANGUAGE=zh_CN")
-english=("LANG=C.UTF-8" "LANG=en_US.UTF-8" "" "LANG=C LANGUAGE=zh_CN")
+# LANGUAGE counts as gettext counts it: under any locale but plain C/POSIX (C.UTF-8 is none).
+chinese=("LANG=zh_CN.UTF-8" "LC_ALL=zh_CN.UTF-8" "LANG=en_US.UTF-8 LANGUAGE=zh_CN" "LANG=C.UTF-8 LANGUAGE=zh_CN"
+  "LC_ALL=C.UTF-8 LANGUAGE=fr:zh_CN")
+english=("LANG=C.UTF-8" "LANG=en_US.UTF-8" "" "LANG=C LANGUAGE=zh_CN" "LC_ALL=POSIX LANGUAGE=zh_CN"
+  "LANG=zh_CN.UTF-8 LANGUAGE=en")
 
 # expect LANGUAGE-NAME ENV CASE-NAME EXPECTED-STATUS PATTERN ARGS...
 expect() {
@@ -38,7 +41,7 @@ for env in "${chinese[@]}"; do
   expect zh "$env" "core message with a fixed cause" 2 "请输入关键字！" search ""
   expect zh "$env" "usage error" 2 "多余的参数：extra" list 400050557 extra
   expect zh "$env" "usage error's advice" 2 "加上 --help 运行可查看更多说明。" list
-  expect zh "$env" "--help" 0 "用法: lecdl [选项] 命令" --help
+  expect zh "$env" "--help" 0 "用法：lecdl [选项] 命令" --help
   check "zh [$env] --help: option texts" grep -qF "设置文件" "$work/out"
 done
 
@@ -49,7 +52,7 @@ for env in "${english[@]}"; do
   expect en "$env" "core message with a fixed cause" 2 "Enter a keyword!" search ""
   expect en "$env" "usage error" 2 "The following argument was not expected: extra" list 400050557 extra
   expect en "$env" "usage error's advice" 2 "Run with --help for more information." list
-  expect en "$env" "--help" 0 "Usage: lecdl [OPTIONS] SUBCOMMAND" --help
+  expect en "$env" "--help" 0 "Usage: lecdl [OPTIONS] COMMAND" --help
   check "en [$env] --help: nothing Chinese but the window's button names" \
     bash -c "! grep -P '[\x{4e00}-\x{9fff}]' '$work/out' | grep -v '区段获取'"
 done
@@ -101,6 +104,40 @@ LANG=zh_CN.UTF-8|http://127.0.0.1:1/v/x.flv|无法连接服务器|Couldn't conne
 LANG=C.UTF-8|http://127.0.0.1:1/v/x.flv|无法连接服务器|Couldn't connect to server
 CASES
 kill "$cut_pid" 2>/dev/null && wait "$cut_pid" 2>/dev/null
+
+# Messages in the terminal's code set, read from the locale's name where it is not installed;
+# records on standard output UTF-8 whatever the locale.
+# environment | code set the messages are in
+run LANG=zh_CN.UTF-8 -- list 400050557 --range 1-2
+cp "$work/out" "$work/records.utf8"
+check "records of Chinese titles to compare" grep -qP '[\x{4e00}-\x{9fff}]' "$work/records.utf8"
+while IFS='|' read -r env codeset; do
+  # shellcheck disable=SC2086
+  run $env -- batch nonsense
+  check "[$env] message in $codeset" \
+    bash -c 'iconv -f "$0" -t UTF-8 "$1" | grep -qF "不是目录编号或目录地址：nonsense"' "$codeset" "$work/err"
+  if [ "$codeset" != UTF-8 ]; then
+    check "[$env] message not in UTF-8" bash -c '! iconv -f UTF-8 -t UTF-8 "$0" >/dev/null 2>&1' "$work/err"
+  fi
+  # shellcheck disable=SC2086
+  run $env -- --bogus
+  check "[$env] parser message in $codeset" \
+    bash -c 'iconv -f "$0" -t UTF-8 "$1" | grep -qF "未知的选项：--bogus"' "$codeset" "$work/err"
+  # shellcheck disable=SC2086
+  run $env -- --help
+  check "[$env] --help in $codeset" bash -c 'iconv -f "$0" -t UTF-8 "$1" | grep -qF "用法：lecdl"' "$codeset" "$work/out"
+  # shellcheck disable=SC2086
+  run $env -- list 400050557 --range 1-2
+  check "[$env] records stay UTF-8" cmp -s "$work/out" "$work/records.utf8"
+done <<CASES
+LANG=zh_CN.GBK|GBK
+LC_ALL=zh_CN.gbk|GBK
+LANG=zh_CN.GB2312|GBK
+LANG=zh_CN.GB18030|GB18030
+LANG=en_US.UTF-8 LC_CTYPE=zh_CN.GBK LANGUAGE=zh_CN|GBK
+LANG=zh_CN.UTF-8|UTF-8
+LC_ALL=C.UTF-8 LANGUAGE=zh_CN|UTF-8
+CASES
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "all passed"

@@ -131,6 +131,23 @@ TEST_F(LiveTerminal, LongTitlesStayWithinTheWidthAndLeaveOneLineEach) {
   EXPECT_NE(Joined(shown).find("2 saved; files in"), std::string::npos) << Joined(shown);
 }
 
+// --help wraps to the terminal it is shown on, in either language, by display width.
+TEST_F(LiveTerminal, HelpFitsTheTerminal) {
+  for (const char* lang : {"LANG=C.UTF-8", "LANG=zh_CN.UTF-8"}) {
+    const test::PtyRun run = test::RunOnTerminal(
+        {"/usr/bin/env", "-u", "COLUMNS", "-u", "LC_ALL", "-u", "LANGUAGE", lang, LECDL_BIN_DIR "/lecdl", "download", "--help"},
+        kColumns, Nothing, 60s);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Screen screen(run.output);
+    EXPECT_EQ(screen.overflows, 0) << lang << "\n" << run.output;
+    EXPECT_NE(run.output.find("--limit-rate RATE"), std::string::npos) << run.output;
+    // The terminal's width is used, not 80 (the text column would then sit further right).
+    size_t widest = 0;
+    for (const std::string& line : screen.Text()) widest = std::max(widest, static_cast<size_t>(DisplayWidth(line)));
+    EXPECT_GT(widest, kColumns - 10) << run.output;
+  }
+}
+
 TEST_F(LiveTerminal, CtrlCClosesTheLiveLineAndSaysHowToResume) {
   site_.Site().SetFault("*", *demo::ParseFaultSpec("slow:65536", nullptr));
   bool typed = false;

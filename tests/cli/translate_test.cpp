@@ -28,8 +28,17 @@ TEST(MessageLanguage, ChosenAsGettextReadsTheEnvironment) {
       {nullptr, "C", nullptr, "zh_CN.UTF-8", false},             // LC_ALL outranks LANG
       {nullptr, "", "zh_CN.GB18030", "en_US.UTF-8", true},       // an empty variable counts as unset
       {nullptr, nullptr, "en_US.UTF-8", "zh_CN.UTF-8", false},
-      {"zh_CN", nullptr, nullptr, "C.UTF-8", false},             // C ignores LANGUAGE
+      {"zh_CN", nullptr, nullptr, "C", false},                   // plain C ignores LANGUAGE
       {"zh_CN", nullptr, nullptr, "POSIX", false},
+      {"zh_CN", "C", nullptr, "zh_CN.UTF-8", false},
+      {"zh_CN", nullptr, nullptr, "C.UTF-8", true},              // C.UTF-8 is no plain C
+      {"zh_CN", "C.UTF-8", nullptr, nullptr, true},
+      {"zh", nullptr, nullptr, "C.utf8", true},
+      {nullptr, nullptr, nullptr, "C.UTF-8", false},
+      {"fr:zh_CN", nullptr, nullptr, "en_US.UTF-8", true},       // no French: the next one spoken
+      {"fr", nullptr, nullptr, "zh_CN.UTF-8", false},            // none spoken: untranslated
+      {"en_GB:zh_CN", nullptr, nullptr, "zh_CN.UTF-8", false},
+      {"eo:zh_CN", nullptr, nullptr, nullptr, false},            // no locale at all: plain C
       {"zh_CN:en", nullptr, nullptr, "en_US.UTF-8", true},       // LANGUAGE names the language
       {"en:zh_CN", nullptr, nullptr, "zh_CN.UTF-8", false},
       {"", nullptr, nullptr, "zh_CN.UTF-8", true},

@@ -44,7 +44,9 @@ version=$(cd "$work" && "$prefix/bin/lecdl" --version) || fail "installed lecdl 
 # program and each command the options (short and long).
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE=
 lecdl=$prefix/bin/lecdl
-options_of() { "$lecdl" "$@" --help | grep -E '^  +-' | awk '{print $1}' | tr ',' '\n' | grep -E '^-'; }
+# An option's row starts two columns in ("  -q, --quiet"), six for a long name alone; a
+# description's wrapped lines start further in.
+options_of() { "$lecdl" "$@" --help | grep -E '^ {2,6}-' | sed -E 's/^ +//; s/  .*//' | tr ', ' '\n\n' | grep -E '^-'; }
 mapfile -t commands < <("$lecdl" --help | grep -E '^  [a-z][a-z-]*  ' | awk '{print $1}')
 [ "${#commands[@]}" -ge 6 ] || fail "lecdl --help lists ${#commands[@]} commands"
 mapfile -t top_options < <(options_of)
