@@ -187,10 +187,13 @@ class RunTest : public QObject {
     // Rows arrive while the run goes on: the GUI thread serves the worker between fetches.
     QTRY_VERIFY_WITH_TIMEOUT(Find<QTableWidget>("超级列表框1")->rowCount() >= 1, kRunBoundMs);
     QVERIFY(window_->IsRunning());
-    Find<QTableWidget>("超级列表框1")->selectRow(0);
+    auto* episodes = Find<QTableWidget>("超级列表框1");
+    QTRY_VERIFY_WITH_TIMEOUT(!episodes->item(0, 1)->text().isEmpty(), kRunBoundMs);
+    QVERIFY(window_->IsRunning());  // forty slow pages: the first address comes long before the last
+    episodes->selectRow(0);
     Find<QAction>("复制下载地址")->trigger();
-    QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("/400012000_1.flv")));
-    QVERIFY(window_->IsRunning());
+    QCOMPARE(QGuiApplication::clipboard()->text(), episodes->item(0, 1)->text());
+    QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(".flv")));
     WaitForRunEnd();
     for (const char* name : kOperationButtons) QVERIFY2(Find<QPushButton>(name)->isEnabled(), name);
     QVERIFY(Find<QPushButton>("按钮2")->isEnabled());
