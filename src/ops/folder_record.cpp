@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ops/safe_name.h"
 #include "os/file_io.h"
 #include "os/path_text.h"
 #include "text/letter_case.h"
@@ -93,8 +94,11 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       file.series = Unescaped(fields[2]);
       file.url = Unescaped(fields[3]);
       file.name = Unescaped(fields[4]);
-      // A name that is not plain was not written by us and must not lead a download elsewhere.
-      if (!IsPlainFileName(file.name)) return std::nullopt;
+      // A name that is not plain was not written by us and must not lead a download elsewhere. A
+      // name some system cannot hold (a device such as NUL, a trailing dot) is not ours either,
+      // wherever the folder is read: the record is portable, and on Windows such a name would
+      // open a device or another file.
+      if (!IsPlainFileName(file.name) || !IsNameEverySystemHolds(file.name)) return std::nullopt;
       record.files.push_back(std::move(file));
     } else {
       record.laterLines.push_back(line);  // a later version's: not understood, but kept
@@ -176,9 +180,15 @@ bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* can
       std::this_thread::sleep_for(CancelToken::kPollInterval);
     }
     // The holder may have removed the file before letting go (a download that came to nothing):
-    // then the lock is on a file nobody can reach, and the name is tried again.
-    if (!lock_.IsAt(file)) continue;
-    return true;
+    // then the lock is on a file nobody can reach, and the name is tried again, after a pause and
+    // never past a cancel.
+    if (lock_.IsAt(file)) return true;
+    if (IsCancelled(cancel)) {
+      error = CauseCode::Cancelled;
+      Release();
+      return false;
+    }
+    std::this_thread::sleep_for(CancelToken::kPollInterval);
   }
 }
 

@@ -205,6 +205,26 @@ TEST(ProcessLocks, OneHolderAtATimeAndTheLockedFileStaysWritable) {
   EXPECT_FALSE(ProcessLock().OpenFolder(dir.Path() / "missing"));
 }
 
+#if defined(_WIN32)
+// Device names open the device in any folder and with any extension: none is taken for a file of
+// ours, so nothing waits on a lock NUL never gives or writes into a console.
+TEST(PlainFiles, DeviceNamesAreNoFilesOfOurs) {
+  TempDir dir;
+  for (const char* name : {"NUL", "nul.flv", "CON", "COM1.txt"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path at = dir / name;
+    RandomFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(at, error));
+    bool created = false;
+    ProcessLock lock;
+    EXPECT_FALSE(lock.OpenFile(at, created, error));
+    EXPECT_NE(ReadPlainFile(at, 100).end, ReadResult::End::Read);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+}
+#endif
+
 #if !defined(_WIN32)
 // What stands at a name where a plain file of ours is wanted: a link is never followed (the file
 // it points to stays as it was), and a pipe or device is never opened, so nothing blocks.
@@ -239,9 +259,7 @@ TEST(PlainFiles, LinksPipesAndFoldersAreNeitherWrittenNorRead) {
     EXPECT_EQ(ReadPlainFile(at, 100).end, ReadResult::End::NotPlain);
     bool created = false;
     ProcessLock lock;
-    if (lock.OpenFile(at, created, error)) {
-      EXPECT_FALSE(lock.IsAt(dir / "victim"));
-    }
+    EXPECT_FALSE(lock.OpenFile(at, created, error));
     WriteFileAttribute(at, "user.lecdl.test", "mark");  // an origin mark
     EXPECT_EQ(ReadFileAttribute(dir / "victim", "user.lecdl.test"), "");
     EXPECT_EQ(ReadAll(dir / "victim"), "the user's");
