@@ -121,20 +121,7 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
 }
 
 void RemoveLeftRecordTemporaries(const std::filesystem::path& folder) {
-  // The names UniqueTemporaryBeside gives the record.
-  const std::string prefix = std::string(kFolderRecordName) + ".";
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = PathUtf8(it->path().filename());
-    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0) {
-      continue;
-    }
-    std::error_code ignored;
-    if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular) {
-      std::filesystem::remove(it->path(), ignored);
-    }
-  }
+  RemoveLeftTemporaries(folder / kFolderRecordName);
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, const CancelToken* cancel) {

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 #include "os/path_text.h"
 #include "os/windows_file.h"
 
@@ -76,8 +74,18 @@ ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit) {
 }
 
 WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path temporary = UniqueTemporaryBeside(path);
-  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::filesystem::path temporary = UniqueTemporaryBeside(path);
+  const auto create = [&] {
+    return CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE file = create();
+  // A name already taken (however unlikely) is not the write's failure: another name is.
+  for (int again = 0; file == INVALID_HANDLE_VALUE && again < kTemporaryNameTries &&
+                      (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS);
+       ++again) {
+    temporary = UniqueTemporaryBeside(path);
+    file = create();
+  }
   if (file == INVALID_HANDLE_VALUE) return Failed(path, GetLastError());
   DWORD error = 0;
   if (!WriteAll(file, bytes, 0) || !FlushFileBuffers(file)) error = GetLastError();
@@ -123,11 +131,5 @@ std::string FolderWriteProblem(const std::filesystem::path& folder) {
   return {};
 }
 
-std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file) {
-  static std::atomic<unsigned> count{0};
-  std::filesystem::path temporary = file;
-  temporary += "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++) + ".tmp";
-  return temporary;
-}
 
 }  // namespace lecdl

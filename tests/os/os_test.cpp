@@ -21,6 +21,7 @@
 #include "os/file_io.h"
 #include "os/path_text.h"
 #include "os/process_lock.h"
+#include "os/program_place.h"
 #include "os/random_file.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
@@ -89,6 +90,48 @@ TEST(WholeFiles, ReplaceAndRewriteLeaveOnlyTheNewContent) {
   EXPECT_NE(failed.cause.find("missing"), std::string::npos) << failed.cause;
   EXPECT_EQ(FolderWriteProblem(dir.Path()), "");
   EXPECT_NE(FolderWriteProblem(dir.Path() / "missing"), "");
+}
+
+// A temporary left by a killed run whose process id came round again takes no later write: the
+// names differ beyond the process id, a taken one is passed over, and left ones go.
+TEST(WholeFiles, TemporariesAreUniqueBeyondTheProcessIdAndLeftOnesGo) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / "record";
+  const std::string pid = std::to_string(ProcessId());
+  // An earlier release's names for this very process id.
+  for (int n = 0; n < 5; ++n) test::WriteAll(dir / ("record." + pid + "-" + std::to_string(n) + ".tmp"), "left");
+  const std::string drawn = PathUtf8(UniqueTemporaryBeside(file).filename());
+  EXPECT_TRUE(drawn.starts_with("record." + pid + "-")) << drawn;
+  EXPECT_TRUE(IsTemporaryNameOf(drawn, "record")) << drawn;
+  EXPECT_NE(PathUtf8(UniqueTemporaryBeside(file).filename()), drawn);
+  // The next names this process draws are taken already: the write takes another.
+  const size_t dash = drawn.rfind('-');
+  const int count = std::stoi(drawn.substr(dash + 1));
+  for (int n = count + 2; n < count + 5; ++n) {
+    test::WriteAll(dir / (drawn.substr(0, dash + 1) + std::to_string(n) + ".tmp"), "left");
+  }
+  ASSERT_TRUE(WriteWholeFile(file, "new").Ok());
+  EXPECT_EQ(ReadAll(file), "new");
+
+  const std::pair<std::string, bool> names[] = {
+      {"record.123-0.tmp", true}, {"record.123-0a1b2c3d-7.tmp", true}, {"record.tmp", false},
+      {"record.x.tmp", false}, {"record.123-.tmp", false}, {"record.123-0A1B2C3D-7.tmp", false},
+      {"record.123-0a1b-7.tmp", false}, {"other.123-0.tmp", false}, {"record.123-0.tmp.flv", false},
+      {"record2.123-0.tmp", false},
+  };
+  for (const auto& [name, ours] : names) EXPECT_EQ(IsTemporaryNameOf(name, "record"), ours) << name;
+  for (const auto& [name, ours] : names) {
+    if (!std::filesystem::exists(dir / name)) test::WriteAll(dir / name, "x");
+  }
+  std::filesystem::create_directory(dir / "record.9-9.tmp");  // a folder of that look is not ours
+  RemoveLeftTemporaries(file);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = PathUtf8(entry.path().filename());
+    EXPECT_TRUE(name == "record" || name == "record.9-9.tmp" || !IsTemporaryNameOf(name, "record")) << name;
+  }
+  EXPECT_EQ(ReadAll(file), "new");
+  EXPECT_TRUE(std::filesystem::exists(dir / "record.x.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "other.123-0.tmp"));
 }
 
 TEST(RandomFiles, PositionalWritesFromSeveralThreadsAndPastFourGiB) {
