@@ -115,7 +115,8 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
          << Escaped(file.name) << "\n";
   }
   for (const std::string& line : record.laterLines) text << line << "\n";
-  const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str());
+  // Hidden on Windows, as its leading dot hides it elsewhere: the folder shows the user's videos.
+  const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str(), FileShown::Hidden);
   if (!written) error = Cause(CauseCode::CannotWriteRecord, {}, SystemCause(written.cause));
   return written.Ok();
 }

@@ -44,10 +44,19 @@ struct ReadResult {
 // leads out of the folder.
 ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit);
 
-// Writes `bytes` as the whole content of `path` (created, or replaced when it exists). The bytes
-// go to a temporary of this writer's own beside it first, are flushed to the disk and renamed
-// over the file, so a failed write leaves the old file as it was.
-WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// How a file written whole shows in a folder.
+enum class FileShown {
+  Plain,
+  Hidden,  // Windows: the hidden attribute, as a leading dot hides a name on POSIX systems (where
+           // this changes nothing)
+};
+
+// Writes `bytes` as the whole content of `path` (created, or replaced when it exists, hidden or
+// not). The bytes go to a temporary of this writer's own beside it first, are flushed to the disk
+// and renamed over the file, so a failed write leaves the old file as it was; the file is then as
+// `shown` says, whatever the old one was.
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
+                           FileShown shown = FileShown::Plain);
 
 // Makes `bytes` the content of the file at `path` by writing into the file itself: a symlink is
 // followed and stays a symlink, the file keeps its inode, owner and mode, and nothing is created

@@ -56,7 +56,7 @@ ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit) {
   return result;
 }
 
-WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, FileShown) {
   std::filesystem::path temporary = UniqueTemporaryBeside(path);
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   // A name already taken (however unlikely) is not the write's failure: another name is.

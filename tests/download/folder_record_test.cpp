@@ -9,7 +9,11 @@
 #include <mutex>
 #include <thread>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#undef far  // old segment words that windows.h still defines
+#undef near
+#else
 #include <sys/stat.h>
 #endif
 
@@ -60,6 +64,14 @@ TEST(FolderRecord, RoundTripKeepsTabsLineEndsAndBackslashes) {
   }
   // Only the record itself: no temporary left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+#if defined(_WIN32)
+  // Hidden, as its dot hides it elsewhere, and still read and rewritten.
+  const auto hidden = [&] { return (GetFileAttributesW((dir / kFolderRecordName).c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0; };
+  EXPECT_TRUE(hidden());
+  ASSERT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error)) << error;
+  EXPECT_TRUE(hidden());
+  EXPECT_EQ(ReadFolderRecord(dir.Path())->files.size(), record.files.size() + 1);
+#endif
 }
 
 TEST(FolderRecord, FileNamedIgnoresLetterCaseOnly) {

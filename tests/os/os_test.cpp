@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#if defined(_WIN32)
+#include <windows.h>
+#undef far  // old segment words that windows.h still defines
+#undef near
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
 #endif
@@ -132,6 +136,36 @@ TEST(WholeFiles, TemporariesAreUniqueBeyondTheProcessIdAndLeftOnesGo) {
   EXPECT_EQ(ReadAll(file), "new");
   EXPECT_TRUE(std::filesystem::exists(dir / "record.x.tmp"));
   EXPECT_TRUE(std::filesystem::exists(dir / "other.123-0.tmp"));
+}
+
+#if defined(_WIN32)
+bool IsHidden(const std::filesystem::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+#endif
+
+// A file written hidden is read and rewritten as any other, stays hidden through its rewrites,
+// and a plain write over it shows it again (Windows: the attribute; elsewhere its dot hides it).
+TEST(WholeFiles, AHiddenFileIsRewrittenAndStaysHidden) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / ".record";
+  ASSERT_TRUE(WriteWholeFile(file, "first", FileShown::Hidden).Ok());
+  ASSERT_TRUE(WriteWholeFile(file, "second, longer", FileShown::Hidden).Ok());
+  EXPECT_EQ(ReadPlainFile(file, 100).bytes, "second, longer");
+#if defined(_WIN32)
+  EXPECT_TRUE(IsHidden(file));
+  // A hidden file someone else made (or an earlier write) is replaced too.
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(WriteWholeFile(file, "third", FileShown::Hidden).Ok());
+  EXPECT_TRUE(IsHidden(file));
+  ASSERT_TRUE(WriteWholeFile(file, "plain").Ok());
+  EXPECT_FALSE(IsHidden(file));
+#else
+  ASSERT_TRUE(WriteWholeFile(file, "plain").Ok());
+#endif
+  EXPECT_EQ(ReadAll(file), "plain");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(RandomFiles, PositionalWritesFromSeveralThreadsAndPastFourGiB) {
