@@ -146,10 +146,12 @@ bool IsHidden(const std::filesystem::path& file) {
 #endif
 
 // A file written hidden is read and rewritten as any other, stays hidden through its rewrites,
-// and a plain write over it shows it again (Windows: the attribute; elsewhere its dot hides it).
+// and a plain write over it shows it again (Windows: the attribute; elsewhere a name is hidden by
+// its leading dot alone).
 TEST(WholeFiles, AHiddenFileIsRewrittenAndStaysHidden) {
   TempDir dir;
-  const std::filesystem::path file = dir.Path() / ".record";
+  // No leading dot: Wine shows every such name hidden, whatever its attribute.
+  const std::filesystem::path file = dir.Path() / "record";
   ASSERT_TRUE(WriteWholeFile(file, "first", FileShown::Hidden).Ok());
   ASSERT_TRUE(WriteWholeFile(file, "second, longer", FileShown::Hidden).Ok());
   EXPECT_EQ(ReadPlainFile(file, 100).bytes, "second, longer");
