@@ -37,7 +37,6 @@ std::optional<SettingsChoice> ChooseSettings(const std::optional<std::string>& c
     }
     return SettingsChoice{Utf8Path(*config), SettingsSource::Named};
   }
-  if (ProgramFolderTakesSettings()) return SettingsChoice{DefaultSettingsPath(), SettingsSource::ProgramFolder};
   const std::filesystem::path portable = DefaultSettingsPath();
   const std::filesystem::path chosen = PortableOrUserSettings(portable, UserSettingsPath());
   return SettingsChoice{chosen, chosen == portable ? SettingsSource::Portable : SettingsSource::User};

@@ -19,17 +19,17 @@ std::filesystem::path UserSettingsPath();
 // gives a place.
 std::filesystem::path UserDataFolder();
 
-// Whether the program's folder is the settings' place even before ini.ini exists there. Windows:
-// when that folder takes files (a copy unpacked anywhere, as the original program kept its
-// ini.ini beside it). POSIX systems: never (an installed program's folder is the system's).
-bool ProgramFolderTakesSettings();
+// The user's settings file as --help and messages name it: "~/.config/lecdl/ini.ini" on POSIX
+// systems, "%APPDATA%\lecdl\ini.ini" on Windows.
+const char* UserSettingsPlace();
+// The variable that place hangs on, named when it is unset: HOME, or APPDATA on Windows.
+const char* UserSettingsVariable();
 
 // Why a settings file is the one in use.
 enum class SettingsSource {
   Named,          // --config
-  Portable,       // ini.ini beside the program exists
-  ProgramFolder,  // Windows: the program's folder takes files, so ini.ini beside it is the place
-  User,           // the user's own file (UserSettingsPath), which need not exist yet
+  Portable,  // ini.ini beside the program exists (or no user's place is known)
+  User,      // the user's own file (UserSettingsPath), which need not exist yet
 };
 
 struct SettingsChoice {
@@ -38,9 +38,9 @@ struct SettingsChoice {
 };
 
 // The file named by --config (`config`, nullopt when not given), which must exist; else the
-// portable ini.ini beside the program when it exists (or, on Windows, when the program's folder
-// takes files); else the user's file, which need not exist
-// yet (the window creates it, with its folder, when it first stores a folder). Nothing, with a
+// portable ini.ini beside the program when it exists (on Windows too, whether or not the program's
+// folder takes files); else the user's file, which need not exist yet (the window creates it,
+// with its folder, when it first stores a folder). Nothing, with a
 // message in `error`, for a named file that is not there.
 std::optional<std::filesystem::path> ChooseSettingsPath(const std::optional<std::string>& config,
                                                         std::string& error);

@@ -22,6 +22,8 @@ std::filesystem::path UserDataFolder() {
   return {};
 }
 
-bool ProgramFolderTakesSettings() { return false; }
+const char* UserSettingsPlace() { return "~/.config/lecdl/ini.ini"; }
+
+const char* UserSettingsVariable() { return "HOME"; }
 
 }  // namespace lecdl

@@ -1,7 +1,5 @@
 #include "app/settings_place.h"
 
-#include "app/hosts.h"
-#include "os/file_io.h"
 #include "os/path_text.h"
 #include "os/program_place.h"
 
@@ -23,9 +21,8 @@ std::filesystem::path UserDataFolder() {
   return folder / "lecdl";
 }
 
-bool ProgramFolderTakesSettings() {
-  const std::filesystem::path folder = DefaultSettingsPath().parent_path();
-  return !folder.empty() && FolderWriteProblem(folder).empty();
-}
+const char* UserSettingsPlace() { return "%APPDATA%\\lecdl\\ini.ini"; }
+
+const char* UserSettingsVariable() { return "APPDATA"; }
 
 }  // namespace lecdl

@@ -65,7 +65,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.set_version_flag("--version", VersionText(), Tr("Print the version and exit"));
   std::string configPath;
   auto* configOption = app.add_option(
-      "--config", configPath, Tr("Settings file (default: ini.ini beside the program, else ~/.config/lecdl/ini.ini)"))
+      "--config", configPath,
+      TrFill("Settings file (default: ini.ini beside the program when it exists, else %s)", {UserSettingsPlace()}))
       ->option_text("FILE");
   bool quiet = false;
   app.add_flag("-q,--quiet", quiet, Tr("Errors and the summary only"));

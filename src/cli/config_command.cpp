@@ -35,9 +35,8 @@ std::string SourceText(const CommandContext& context) {
       return Tr("named by --config");
     case SettingsSource::Portable:
       return exists ? Tr("ini.ini beside the program, which comes before the user's settings file")
-                    : Tr("ini.ini beside the program: no user's settings file has a place here (no HOME)");
-    case SettingsSource::ProgramFolder:
-      return Tr("beside the program, whose folder takes files (a portable copy)");
+                    : TrFill("ini.ini beside the program: no user's settings file has a place here (no %s)",
+                             {UserSettingsVariable()});
     case SettingsSource::User:
       return exists ? Tr("the user's settings file (no ini.ini beside the program)")
                     : Tr("the user's settings file, not made yet: config set makes it");

@@ -53,6 +53,8 @@ EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadS
   // tells whether anything is left to do.
   FileLock lock;
   if (!lock.Acquire(file->path, cancel, error)) return stopped();
+  // The control file's temporaries that a killed run left: no one else writes it now.
+  RemoveLeftTemporaries(PartPathFor(file->path));
   if (IsRecordedComplete(file->path, source.seriesId, source.url, cancel)) return ended(EpisodeResult::AlreadyComplete, {});
   TaskParam param = settings.task;
   param.source = source.url;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ops/safe_name.h"
 #include "os/file_io.h"
 #include "os/path_text.h"
 #include "text/letter_case.h"
@@ -93,8 +94,11 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       file.series = Unescaped(fields[2]);
       file.url = Unescaped(fields[3]);
       file.name = Unescaped(fields[4]);
-      // A name that is not plain was not written by us and must not lead a download elsewhere.
-      if (!IsPlainFileName(file.name)) return std::nullopt;
+      // A name that is not plain was not written by us and must not lead a download elsewhere. A
+      // name some system cannot hold (a device such as NUL, a trailing dot) is not ours either,
+      // wherever the folder is read: the record is portable, and on Windows such a name would
+      // open a device or another file.
+      if (!IsPlainFileName(file.name) || !IsNameEverySystemHolds(file.name)) return std::nullopt;
       record.files.push_back(std::move(file));
     } else {
       record.laterLines.push_back(line);  // a later version's: not understood, but kept
@@ -111,26 +115,14 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
          << Escaped(file.name) << "\n";
   }
   for (const std::string& line : record.laterLines) text << line << "\n";
-  const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str());
+  // Hidden on Windows, as its leading dot hides it elsewhere: the folder shows the user's videos.
+  const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str(), FileShown::Hidden);
   if (!written) error = Cause(CauseCode::CannotWriteRecord, {}, SystemCause(written.cause));
   return written.Ok();
 }
 
 void RemoveLeftRecordTemporaries(const std::filesystem::path& folder) {
-  // The names UniqueTemporaryBeside gives the record.
-  const std::string prefix = std::string(kFolderRecordName) + ".";
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = PathUtf8(it->path().filename());
-    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0) {
-      continue;
-    }
-    std::error_code ignored;
-    if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular) {
-      std::filesystem::remove(it->path(), ignored);
-    }
-  }
+  RemoveLeftTemporaries(folder / kFolderRecordName);
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, const CancelToken* cancel) {
@@ -176,9 +168,15 @@ bool FileLock::Acquire(const std::filesystem::path& file, const CancelToken* can
       std::this_thread::sleep_for(CancelToken::kPollInterval);
     }
     // The holder may have removed the file before letting go (a download that came to nothing):
-    // then the lock is on a file nobody can reach, and the name is tried again.
-    if (!lock_.IsAt(file)) continue;
-    return true;
+    // then the lock is on a file nobody can reach, and the name is tried again, after a pause and
+    // never past a cancel.
+    if (lock_.IsAt(file)) return true;
+    if (IsCancelled(cancel)) {
+      error = CauseCode::Cancelled;
+      Release();
+      return false;
+    }
+    std::this_thread::sleep_for(CancelToken::kPollInterval);
   }
 }
 

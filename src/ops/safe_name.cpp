@@ -25,14 +25,6 @@ size_t CharBytes(std::string_view text, size_t at) {
   return (lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ? 2 : 1;
 }
 
-bool IsReservedDeviceName(std::string_view name) {
-  const std::string base = LowerAscii(name.substr(0, name.find('.')));
-  static const std::set<std::string> reserved = {
-      "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
-      "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
-  return reserved.count(std::string(TrimSpaces(base))) > 0;
-}
-
 void DropTrailingDotsAndSpaces(std::string& name) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
 }
@@ -49,6 +41,25 @@ std::string CutToLimit(const std::string& name, size_t limit) {
 }
 
 }  // namespace
+
+bool IsReservedDeviceName(std::string_view name) {
+  const std::string base = LowerAscii(name.substr(0, name.find('.')));
+  // Windows takes these for devices whatever follows the first dot; so too COM¹ to LPT³ (the
+  // superscript digits, in UTF-8), which newer Windows counts among the ports.
+  static const std::set<std::string> reserved = {
+      "con",  "prn",  "aux",  "nul",  "conin$", "conout$", "com0", "com1", "com2", "com3", "com4", "com5",
+      "com6", "com7", "com8", "com9", "lpt0",   "lpt1",    "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7",
+      "lpt8", "lpt9", "com\xC2\xB9", "com\xC2\xB2", "com\xC2\xB3", "lpt\xC2\xB9", "lpt\xC2\xB2", "lpt\xC2\xB3"};
+  return reserved.count(std::string(TrimSpaces(base))) > 0;
+}
+
+bool IsNameEverySystemHolds(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (IsForbidden(static_cast<unsigned char>(c))) return false;
+  }
+  return name.back() != '.' && name.back() != ' ' && !IsReservedDeviceName(name);
+}
 
 std::string SafeName(std::string_view title) {
   std::string name;

@@ -20,6 +20,16 @@ inline constexpr size_t kMaxNameBytes = 200;
 // kMaxNameBytes (whole characters) and is never empty. A name that is already safe is unchanged.
 std::string SafeName(std::string_view gbkTitle);
 
+// Whether Windows takes `name` (UTF-8, or GBK's ASCII part) for a device whatever its extension:
+// CON, NUL, COM1, "nul.flv", ... in any letter case.
+bool IsReservedDeviceName(std::string_view name);
+
+// Whether `name` (UTF-8) is a file name that every system this runs on holds as itself, in the
+// folder and nowhere else: not empty, not "." or "..", no control character, separator or other
+// character Windows forbids, no trailing dot or space (Windows drops them, so the name would be
+// another file's), no device name. Every name SafeName gives passes.
+bool IsNameEverySystemHolds(std::string_view name);
+
 // Safe names for the rows of a list, in row order: a name taken by an earlier row (letter case
 // ignored) gets " (2)", " (3)", ... so that no two rows share a file.
 std::vector<std::string> DistinctSafeNames(const std::vector<std::string>& gbkTitles);

@@ -44,10 +44,19 @@ struct ReadResult {
 // leads out of the folder.
 ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit);
 
-// Writes `bytes` as the whole content of `path` (created, or replaced when it exists). The bytes
-// go to a temporary of this writer's own beside it first, are flushed to the disk and renamed
-// over the file, so a failed write leaves the old file as it was.
-WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+// How a file written whole shows in a folder.
+enum class FileShown {
+  Plain,
+  Hidden,  // Windows: the hidden attribute, as a leading dot hides a name on POSIX systems (where
+           // this changes nothing)
+};
+
+// Writes `bytes` as the whole content of `path` (created, or replaced when it exists, hidden or
+// not). The bytes go to a temporary of this writer's own beside it first, are flushed to the disk
+// and renamed over the file, so a failed write leaves the old file as it was; the file is then as
+// `shown` says, whatever the old one was.
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
+                           FileShown shown = FileShown::Plain);
 
 // Makes `bytes` the content of the file at `path` by writing into the file itself: a symlink is
 // followed and stays a symlink, the file keeps its inode, owner and mode, and nothing is created
@@ -59,8 +68,20 @@ WriteResult RewriteFileInPlace(const std::filesystem::path& path, std::string_vi
 // Empty when files can be made in `folder`; else the system's words for why not.
 std::string FolderWriteProblem(const std::filesystem::path& folder);
 
-// A name beside `file` that no other writer picks (this process and a count within it), for
-// writes that go through a temporary and a rename.
+// A name beside `file` that no other writer picks, for writes that go through a temporary and a
+// rename: "<file>.<process id>-<random>-<count>.tmp". The random part, drawn once per process,
+// keeps a name apart from one a killed run with the same (reused) process id left behind.
 std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file);
+
+// How many further names a write through a temporary tries when the name it drew is taken.
+inline constexpr int kTemporaryNameTries = 8;
+
+// Whether `name` is a name UniqueTemporaryBeside gives (this release's or an earlier one's,
+// "<file>.<process id>-<count>.tmp") to a file named `fileName`.
+bool IsTemporaryNameOf(std::string_view name, std::string_view fileName);
+
+// Removes the plain files beside `file` that UniqueTemporaryBeside named for it: what writers
+// ended mid-write left. Only while nothing else can be writing `file` (its lock held).
+void RemoveLeftTemporaries(const std::filesystem::path& file);
 
 }  // namespace lecdl

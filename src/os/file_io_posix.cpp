@@ -1,6 +1,5 @@
 #include "os/file_io.h"
 
-#include <atomic>
 
 #include <cerrno>
 #include <cstring>
@@ -57,9 +56,14 @@ ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit) {
   return result;
 }
 
-WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path temporary = UniqueTemporaryBeside(path);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, FileShown) {
+  std::filesystem::path temporary = UniqueTemporaryBeside(path);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // A name already taken (however unlikely) is not the write's failure: another name is.
+  for (int again = 0; fd < 0 && errno == EEXIST && again < kTemporaryNameTries; ++again) {
+    temporary = UniqueTemporaryBeside(path);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
   if (fd < 0) return Failed(path, errno);
   int error = 0;
   for (size_t written = 0; written < bytes.size() && error == 0;) {
@@ -114,11 +118,5 @@ std::string FolderWriteProblem(const std::filesystem::path& folder) {
   return std::strerror(errno);
 }
 
-std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file) {
-  static std::atomic<unsigned> count{0};
-  std::filesystem::path temporary = file;
-  temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(count++) + ".tmp";
-  return temporary;
-}
 
 }  // namespace lecdl

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 #include "os/path_text.h"
 #include "os/windows_file.h"
 
@@ -75,15 +73,29 @@ ReadResult ReadPlainFile(const std::filesystem::path& path, size_t limit) {
   return result;
 }
 
-WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path temporary = UniqueTemporaryBeside(path);
-  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, FileShown shown) {
+  std::filesystem::path temporary = UniqueTemporaryBeside(path);
+  // The temporary is made as the file is to be: the rename carries its attributes over, so a
+  // hidden file is never shown between the write and a second call, and a rewrite keeps it hidden.
+  const DWORD attributes = shown == FileShown::Hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+  const auto create = [&] {
+    return CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+  };
+  HANDLE file = create();
+  // A name already taken (however unlikely) is not the write's failure: another name is.
+  for (int again = 0; file == INVALID_HANDLE_VALUE && again < kTemporaryNameTries &&
+                      (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS);
+       ++again) {
+    temporary = UniqueTemporaryBeside(path);
+    file = create();
+  }
   if (file == INVALID_HANDLE_VALUE) return Failed(path, GetLastError());
   DWORD error = 0;
   if (!WriteAll(file, bytes, 0) || !FlushFileBuffers(file)) error = GetLastError();
   CloseHandle(file);
-  // Replaces the old file in one step; the write-through flag returns only once the new name is
-  // on the disk.
+  // Replaces the old file in one step, hidden or not (a rename, unlike CREATE_ALWAYS, is not
+  // refused for a hidden file); the write-through flag returns only once the new name is on the
+  // disk.
   if (error == 0 &&
       !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = GetLastError();
@@ -123,11 +135,5 @@ std::string FolderWriteProblem(const std::filesystem::path& folder) {
   return {};
 }
 
-std::filesystem::path UniqueTemporaryBeside(const std::filesystem::path& file) {
-  static std::atomic<unsigned> count{0};
-  std::filesystem::path temporary = file;
-  temporary += "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++) + ".tmp";
-  return temporary;
-}
 
 }  // namespace lecdl

@@ -1,5 +1,7 @@
 #include "os/process_lock.h"
 
+#include "os/file_io.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,7 +21,14 @@ bool ProcessLock::OpenFile(const std::filesystem::path& file, bool& created, std
   created = fd >= 0;
   if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
-    cause = std::strerror(errno);
+    cause = errno == ELOOP ? kNotPlainFile : std::strerror(errno);
+    return false;
+  }
+  // A pipe or device at the name is no file of ours to lock.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    cause = kNotPlainFile;
     return false;
   }
   handle_ = fd;

@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <functional>
 
+#include "os/file_io.h"
 #include "os/windows_file.h"
 
 namespace lecdl {
@@ -30,6 +31,13 @@ bool ProcessLock::OpenFile(const std::filesystem::path& file, bool& created, std
     return false;
   }
   created = GetLastError() != ERROR_ALREADY_EXISTS;
+  // A device (NUL, CON, ...), pipe, link or folder at the name is no file of ours to lock: NUL
+  // opens and takes no lock, and a wait on it would never end.
+  if (!IsPlainFileHandle(handle)) {
+    CloseHandle(handle);
+    cause = kNotPlainFile;
+    return false;
+  }
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   return true;
 }

@@ -15,6 +15,9 @@ std::filesystem::path ProgramFolder();
 // any script survives); nothing when unset.
 std::optional<std::string> EnvironmentValue(const char* name);
 
+// This process's id.
+unsigned long ProcessId();
+
 // Whether the user's interface language, as the system keeps it apart from the environment, is
 // Chinese (Windows' display language); false where there is no such setting.
 bool SystemLanguageIsChinese();

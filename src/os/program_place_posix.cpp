@@ -1,5 +1,7 @@
 #include "os/program_place.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace lecdl {
@@ -16,6 +18,8 @@ std::optional<std::string> EnvironmentValue(const char* name) {
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
+
+unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
 
 bool SystemLanguageIsChinese() { return false; }
 

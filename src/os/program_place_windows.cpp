@@ -30,6 +30,8 @@ std::optional<std::string> EnvironmentValue(const char* name) {
   return WideToCodePage(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), value.size()), CodePageUtf8);
 }
 
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+
 bool SystemLanguageIsChinese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE; }
 
 }  // namespace lecdl

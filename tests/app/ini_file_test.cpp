@@ -245,6 +245,28 @@ TEST(SettingsPlace, NamedFileThenPortableThenUser) {
   std::filesystem::remove_all(dir);
 }
 
+// Without --config the program's folder is the place only when ini.ini is there, however
+// writable that folder is (a copy unpacked on Windows too): else the user's file, not yet made.
+TEST(SettingsPlace, BesideTheProgramOnlyWhenTheFileIsThere) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(DefaultSettingsPath(), error))) {
+    GTEST_SKIP() << "an ini.ini stands beside the test program";
+  }
+  const auto user = std::filesystem::temp_directory_path() / ("lecdl-user-" + std::to_string(::getpid()));
+  Environment environment;
+#if defined(_WIN32)
+  environment.Set("APPDATA", user.string().c_str());
+#else
+  environment.Set("XDG_CONFIG_HOME", user.c_str());
+#endif
+  std::string problem;
+  const auto choice = ChooseSettings(std::nullopt, problem);
+  ASSERT_TRUE(choice) << problem;
+  EXPECT_EQ(choice->source, SettingsSource::User);
+  EXPECT_EQ(choice->path, user / "lecdl" / "ini.ini");
+  EXPECT_FALSE(std::filesystem::exists(user)) << "choosing makes nothing";
+}
+
 TEST(IniFile, AFileThatIsNeitherUtf8NorGbkIsReportedAndNeverWritten) {
   const std::string utf16 = std::string("\xFF\xFE[\0P\0Z\0X\0M\0]\0\r\0\n\0L\0J\0=\0/\0d\0", 28);
   struct Case {

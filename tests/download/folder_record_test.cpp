@@ -9,7 +9,11 @@
 #include <mutex>
 #include <thread>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#undef far  // old segment words that windows.h still defines
+#undef near
+#else
 #include <sys/stat.h>
 #endif
 
@@ -32,13 +36,12 @@ TEST(FolderRecord, RoundTripKeepsTabsLineEndsAndBackslashes) {
   test::TempDir dir;
   FolderRecord record;
   record.series = "400\t050557\\";
+  // Names hold no tab, line end or backslash (no system holds them all): the other fields do.
   record.files = {
-      {"a\tb.flv", kSeries, "http://h/v/a\tb.flv?x=\\n&y=\\\\", 12345},
-      {"line\nbreak\r.flv", kSeries, "http://h/v/end\\", -1},
-#if !defined(_WIN32)  // a backslash separates folders on Windows: no plain name holds one there
-      {"ends in a backslash\\", "", "\\t", 0},
-      {"\\n is no line end.flv", "s\n", "u\r\n", 9'000'000'000},
-#endif
+      {"a b.flv", "s\tt", "http://h/v/a\tb.flv?x=\\n&y=\\\\", 12345},
+      {"line break.flv", "s\n\r", "http://h/v/end\\", -1},
+      {"c.flv", "\\", "\\t", 0},
+      {"d.flv", "s\n", "u\r\n", 9'000'000'000},
       {"第1讲 绪论.flv", kSeries, "http://h/v/%E7%AC%AC.flv", 7},
   };
   Cause error;
@@ -61,6 +64,14 @@ TEST(FolderRecord, RoundTripKeepsTabsLineEndsAndBackslashes) {
   }
   // Only the record itself: no temporary left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+#if defined(_WIN32)
+  // Hidden, as its dot hides it elsewhere, and still read and rewritten.
+  const auto hidden = [&] { return (GetFileAttributesW((dir / kFolderRecordName).c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0; };
+  EXPECT_TRUE(hidden());
+  ASSERT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "lecture", error)) << error;
+  EXPECT_TRUE(hidden());
+  EXPECT_EQ(ReadFolderRecord(dir.Path())->files.size(), record.files.size() + 1);
+#endif
 }
 
 TEST(FolderRecord, FileNamedIgnoresLetterCaseOnly) {
@@ -91,6 +102,11 @@ TEST(FolderRecord, FileNamedIgnoresLetterCaseOnly) {
   const auto file = ClaimEpisodeFile(dir.Path(), kSeries, "http://h/v/3.flv", "LECTURE ONE", error);
   ASSERT_TRUE(file) << error;
   EXPECT_EQ(file->path.filename(), "LECTURE ONE (2).flv");
+}
+
+// A record whose one file line names `name` (escaped as the record escapes).
+std::string RecordNaming(const std::string& name) {
+  return "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_2.flv\t" + name + "\n";
 }
 
 // A record that is not ours, or that cannot be read, makes nothing in the folder ours: no file
@@ -124,6 +140,17 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
          test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\tC:x.flv\n");
        }},
 #endif
+      // Names no record of ours holds, on any system: Windows would open a device, drop the
+      // trailing dot or space (another file's name), or refuse the character.
+      {"a device name", [](const fs::path& p) { test::WriteAll(p, RecordNaming("NUL")); }},
+      {"a device name with an extension", [](const fs::path& p) { test::WriteAll(p, RecordNaming("nul.flv")); }},
+      {"a port name in another case", [](const fs::path& p) { test::WriteAll(p, RecordNaming("Com1 .flv")); }},
+      {"a console name", [](const fs::path& p) { test::WriteAll(p, RecordNaming("CONOUT$")); }},
+      {"a trailing dot", [](const fs::path& p) { test::WriteAll(p, RecordNaming("lecture.flv.")); }},
+      {"a trailing space", [](const fs::path& p) { test::WriteAll(p, RecordNaming("lecture.flv ")); }},
+      {"a character Windows forbids", [](const fs::path& p) { test::WriteAll(p, RecordNaming("why?.flv")); }},
+      {"a backslash", [](const fs::path& p) { test::WriteAll(p, RecordNaming("a\\\\b.flv")); }},
+      {"a tab", [](const fs::path& p) { test::WriteAll(p, RecordNaming("a\\tb.flv")); }},
       {"a name that is the folder itself",
        [](const fs::path& p) {
          test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\t..\n");
@@ -433,6 +460,29 @@ TEST(ClaimEpisodeFile, AFolderLockedForTooLongIsLeftAlone) {
     EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
   }
   EXPECT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error)) << error;
+}
+
+// A device or pipe at an episode's name is no file to lock: refused at once, not waited on (NUL
+// on Windows opens, takes no lock and is at no path, which once made the wait spin for ever).
+TEST(FileLock, ADeviceOrPipeIsRefusedAtOnce) {
+  test::TempDir dir;
+#if defined(_WIN32)
+  const fs::path at = dir / "NUL";
+#else
+  const fs::path at = dir / "pipe";
+  ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+#endif
+  CancelToken cancel;
+  std::thread canceller([&] {  // ends a hang after 20 s, so that the test fails instead
+    for (int i = 0; i < 400 && !IsCancelled(&cancel); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cancel.Cancel();
+  });
+  FileLock lock;
+  Cause error;
+  EXPECT_FALSE(lock.Acquire(at, &cancel, error));
+  EXPECT_EQ(error.code, CauseCode::CannotOpen) << error;
+  cancel.Cancel();
+  canceller.join();
 }
 
 // Every wait for a folder's lock ends at once on the run's cancel, whichever claim waits.

@@ -28,12 +28,32 @@ TEST(SafeName, Table) {
       {"CON", "_CON"},
       {"nul.flv", "_nul.flv"},
       {"com1", "_com1"},
+      {"LPT0.txt", "_LPT0.txt"},
+      {"conin$", "_conin$"},
       {"CONSOLE", "CONSOLE"},
       {"\xB0\\x", "\xB0\\x"},  // 0x5C as the trail byte of a GBK character is not a separator
       {"\xD6", "_"},        // a lone lead byte would reach the disk as U+FFFD
       {"a\x80" "b\xFF", "a_b_"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(SafeName(in), out) << GbkToUtf8(in);
+}
+
+// Names a folder record may hold: what every system keeps as itself in the folder.
+TEST(IsNameEverySystemHolds, Table) {
+  const std::pair<const char*, bool> cases[] = {
+      {"第1讲 绪论.flv", true}, {"a.b c", true}, {"_nul.flv", true}, {"CONSOLE.flv", true}, {"com10.flv", true},
+      {".lecdl-index", true}, {"com", true},
+      {"", false}, {".", false}, {"..", false}, {"NUL", false}, {"nul.flv", false}, {"Aux.tar.gz", false},
+      {"com1 .flv", false}, {"LPT0", false}, {"conin$", false}, {"com\xC2\xB9.flv", false},
+      {"a.", false}, {"a ", false}, {"a/b", false}, {"a\\b", false}, {"c:x", false}, {"a*b", false},
+      {"a?b", false}, {"a\"b", false}, {"a<b", false}, {"a>b", false}, {"a|b", false}, {"a\tb", false},
+      {"a\x7F", false},
+  };
+  for (const auto& [name, holds] : cases) EXPECT_EQ(IsNameEverySystemHolds(name), holds) << name;
+  // Whatever SafeName makes of a title, the record can hold it.
+  for (const char* title : {"CON", "nul.flv", "a/b\\c:d*e?f", "tail. . ", "..", "x\x01y", "COM1 .txt", "conout$"}) {
+    EXPECT_TRUE(IsNameEverySystemHolds(GbkToUtf8(SafeName(title)))) << title;
+  }
 }
 
 TEST(SafeName, LongNamesAreCutToWholeCharacters) {

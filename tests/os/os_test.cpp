@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#if defined(_WIN32)
+#include <windows.h>
+#undef far  // old segment words that windows.h still defines
+#undef near
+#else
 #include <sys/mount.h>
 #include <sys/stat.h>
 #endif
@@ -21,6 +25,7 @@
 #include "os/file_io.h"
 #include "os/path_text.h"
 #include "os/process_lock.h"
+#include "os/program_place.h"
 #include "os/random_file.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
@@ -89,6 +94,80 @@ TEST(WholeFiles, ReplaceAndRewriteLeaveOnlyTheNewContent) {
   EXPECT_NE(failed.cause.find("missing"), std::string::npos) << failed.cause;
   EXPECT_EQ(FolderWriteProblem(dir.Path()), "");
   EXPECT_NE(FolderWriteProblem(dir.Path() / "missing"), "");
+}
+
+// A temporary left by a killed run whose process id came round again takes no later write: the
+// names differ beyond the process id, a taken one is passed over, and left ones go.
+TEST(WholeFiles, TemporariesAreUniqueBeyondTheProcessIdAndLeftOnesGo) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / "record";
+  const std::string pid = std::to_string(ProcessId());
+  // An earlier release's names for this very process id.
+  for (int n = 0; n < 5; ++n) test::WriteAll(dir / ("record." + pid + "-" + std::to_string(n) + ".tmp"), "left");
+  const std::string drawn = PathUtf8(UniqueTemporaryBeside(file).filename());
+  EXPECT_TRUE(drawn.starts_with("record." + pid + "-")) << drawn;
+  EXPECT_TRUE(IsTemporaryNameOf(drawn, "record")) << drawn;
+  EXPECT_NE(PathUtf8(UniqueTemporaryBeside(file).filename()), drawn);
+  // The next names this process draws are taken already: the write takes another.
+  const size_t dash = drawn.rfind('-');
+  const int count = std::stoi(drawn.substr(dash + 1));
+  for (int n = count + 2; n < count + 5; ++n) {
+    test::WriteAll(dir / (drawn.substr(0, dash + 1) + std::to_string(n) + ".tmp"), "left");
+  }
+  ASSERT_TRUE(WriteWholeFile(file, "new").Ok());
+  EXPECT_EQ(ReadAll(file), "new");
+
+  const std::pair<std::string, bool> names[] = {
+      {"record.123-0.tmp", true}, {"record.123-0a1b2c3d-7.tmp", true}, {"record.tmp", false},
+      {"record.x.tmp", false}, {"record.123-.tmp", false}, {"record.123-0A1B2C3D-7.tmp", false},
+      {"record.123-0a1b-7.tmp", false}, {"other.123-0.tmp", false}, {"record.123-0.tmp.flv", false},
+      {"record2.123-0.tmp", false},
+  };
+  for (const auto& [name, ours] : names) EXPECT_EQ(IsTemporaryNameOf(name, "record"), ours) << name;
+  for (const auto& [name, ours] : names) {
+    if (!std::filesystem::exists(dir / name)) test::WriteAll(dir / name, "x");
+  }
+  std::filesystem::create_directory(dir / "record.9-9.tmp");  // a folder of that look is not ours
+  RemoveLeftTemporaries(file);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = PathUtf8(entry.path().filename());
+    EXPECT_TRUE(name == "record" || name == "record.9-9.tmp" || !IsTemporaryNameOf(name, "record")) << name;
+  }
+  EXPECT_EQ(ReadAll(file), "new");
+  EXPECT_TRUE(std::filesystem::exists(dir / "record.x.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "other.123-0.tmp"));
+}
+
+#if defined(_WIN32)
+bool IsHidden(const std::filesystem::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+#endif
+
+// A file written hidden is read and rewritten as any other, stays hidden through its rewrites,
+// and a plain write over it shows it again (Windows: the attribute; elsewhere a name is hidden by
+// its leading dot alone).
+TEST(WholeFiles, AHiddenFileIsRewrittenAndStaysHidden) {
+  TempDir dir;
+  // No leading dot: Wine shows every such name hidden, whatever its attribute.
+  const std::filesystem::path file = dir.Path() / "record";
+  ASSERT_TRUE(WriteWholeFile(file, "first", FileShown::Hidden).Ok());
+  ASSERT_TRUE(WriteWholeFile(file, "second, longer", FileShown::Hidden).Ok());
+  EXPECT_EQ(ReadPlainFile(file, 100).bytes, "second, longer");
+#if defined(_WIN32)
+  EXPECT_TRUE(IsHidden(file));
+  // A hidden file someone else made (or an earlier write) is replaced too.
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(WriteWholeFile(file, "third", FileShown::Hidden).Ok());
+  EXPECT_TRUE(IsHidden(file));
+  ASSERT_TRUE(WriteWholeFile(file, "plain").Ok());
+  EXPECT_FALSE(IsHidden(file));
+#else
+  ASSERT_TRUE(WriteWholeFile(file, "plain").Ok());
+#endif
+  EXPECT_EQ(ReadAll(file), "plain");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(RandomFiles, PositionalWritesFromSeveralThreadsAndPastFourGiB) {
@@ -205,6 +284,26 @@ TEST(ProcessLocks, OneHolderAtATimeAndTheLockedFileStaysWritable) {
   EXPECT_FALSE(ProcessLock().OpenFolder(dir.Path() / "missing"));
 }
 
+#if defined(_WIN32)
+// Device names open the device in any folder and with any extension: none is taken for a file of
+// ours, so nothing waits on a lock NUL never gives or writes into a console.
+TEST(PlainFiles, DeviceNamesAreNoFilesOfOurs) {
+  TempDir dir;
+  for (const char* name : {"NUL", "nul.flv", "CON", "COM1.txt"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path at = dir / name;
+    RandomFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(at, error));
+    bool created = false;
+    ProcessLock lock;
+    EXPECT_FALSE(lock.OpenFile(at, created, error));
+    EXPECT_NE(ReadPlainFile(at, 100).end, ReadResult::End::Read);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+}
+#endif
+
 #if !defined(_WIN32)
 // What stands at a name where a plain file of ours is wanted: a link is never followed (the file
 // it points to stays as it was), and a pipe or device is never opened, so nothing blocks.
@@ -239,9 +338,7 @@ TEST(PlainFiles, LinksPipesAndFoldersAreNeitherWrittenNorRead) {
     EXPECT_EQ(ReadPlainFile(at, 100).end, ReadResult::End::NotPlain);
     bool created = false;
     ProcessLock lock;
-    if (lock.OpenFile(at, created, error)) {
-      EXPECT_FALSE(lock.IsAt(dir / "victim"));
-    }
+    EXPECT_FALSE(lock.OpenFile(at, created, error));
     WriteFileAttribute(at, "user.lecdl.test", "mark");  // an origin mark
     EXPECT_EQ(ReadFileAttribute(dir / "victim", "user.lecdl.test"), "");
     EXPECT_EQ(ReadAll(dir / "victim"), "the user's");
