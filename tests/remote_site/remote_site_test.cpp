@@ -95,7 +95,7 @@ TEST_F(RemoteSiteTest, EngineDownloadsOverOneAndOverSeveralConnections) {
     param.connections = connections;
     ASSERT_TRUE(engine.AddTask(param));
     ASSERT_TRUE(engine.WaitUntilIdle(std::chrono::seconds(120)));
-    EXPECT_EQ(engine.LastOutcome().state, TaskState::Finished) << engine.LastOutcome().message;
+    EXPECT_EQ(engine.LastOutcome().state, TaskState::Finished) << engine.LastOutcome().cause;
     EXPECT_TRUE(test::ReadAll(param.target) == expected);
     EXPECT_FALSE(std::filesystem::exists(PartPathFor(param.target)));
   }
