@@ -67,12 +67,15 @@ class ProgressDelegate : public TipDelegate {
 // first column keeps its own width.
 class ColumnFitter : public QObject {
  public:
-  ColumnFitter(QTableWidget* list, int firstWidth) : QObject(list), list_(list), firstWidth_(firstWidth) {
-    list->viewport()->installEventFilter(this);
+  ColumnFitter(QTableWidget* list, int firstWidth)
+      : QObject(list), list_(list), viewport_(list->viewport()), firstWidth_(firstWidth) {
+    viewport_->installEventFilter(this);
   }
 
+  // Events reach the filter while the list is being destroyed too: nothing of the list is asked
+  // but for a resize, which only a living list gets.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == list_->viewport() && event->type() == QEvent::Resize) Fit();
+    if (event->type() == QEvent::Resize && watched == viewport_) Fit();
     return false;
   }
 
@@ -88,6 +91,7 @@ class ColumnFitter : public QObject {
   }
 
   QTableWidget* list_;
+  const QObject* viewport_;
   int firstWidth_;
 };
 
