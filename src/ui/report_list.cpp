@@ -69,7 +69,7 @@ class ColumnFitter : public QObject {
  public:
   ColumnFitter(QTableWidget* list, int firstWidth)
       : QObject(list), list_(list), viewport_(list->viewport()), firstWidth_(firstWidth) {
-    viewport_->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
   }
 
   // Events reach the filter while the list is being destroyed too: nothing of the list is asked
