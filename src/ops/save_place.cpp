@@ -36,6 +36,17 @@ std::string DetailsKey(const std::string& seriesId) { return "lecdl:details/" + 
 // Whether a choice is taken (folders made, the record written) or only looked at (a dry run).
 enum class Claim { Take, LookOnly };
 
+// Takes the folder's lock into `lock` for a claim; a look takes none (the lock is a file, and a
+// look writes nothing). False, with the cause in `error`, when the lock could not be had.
+bool LockToClaim(std::optional<FolderLock>& lock, const std::filesystem::path& folder, const CancelToken* cancel,
+                 Claim mode, Cause& error) {
+  if (mode == Claim::LookOnly) return true;
+  lock.emplace(folder, cancel);
+  if (lock->Held()) return true;
+  error = lock->Why();
+  return false;
+}
+
 // What a file of ours is, for the note on a numbered name.
 struct FileKind {
   std::string extension;  // with its dot
@@ -47,15 +58,8 @@ struct FileKind {
 std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const std::string& seriesId,
                                      const std::string& key, const std::string& base, const FileKind& kind,
                                      Cause& error, const CancelToken* cancel, Claim mode) {
-  // Looking only takes no lock: the lock is a file, and a look writes nothing.
   std::optional<FolderLock> lock;
-  if (mode == Claim::Take) {
-    lock.emplace(folder, cancel);
-    if (!lock->Held()) {
-      error = lock->Why();
-      return std::nullopt;
-    }
-  }
+  if (!LockToClaim(lock, folder, cancel, mode, error)) return std::nullopt;
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
   if (!record) {
     error = Cause(CauseCode::RecordUnreadableKept, {PathUtf8(folder / kFolderRecordName)});
@@ -127,14 +131,8 @@ std::optional<CourseFolderChoice> ChooseCourseFolder(const std::filesystem::path
       continue;
     }
     std::optional<FolderLock> lock;
-    if (mode == Claim::Take) {
-      lock.emplace(folder, cancel);
-      if (!lock->Held()) {
-        error = lock->Why();
-        return std::nullopt;
-      }
-      RemoveLeftRecordTemporaries(folder);
-    }
+    if (!LockToClaim(lock, folder, cancel, mode, error)) return std::nullopt;
+    if (mode == Claim::Take) RemoveLeftRecordTemporaries(folder);
     std::optional<FolderRecord> record = ReadFolderRecord(folder);
     if (!record) {
       if (n == 1) firstTaken = "the folder record of " + PathUtf8(folder) + " cannot be read";
