@@ -213,7 +213,8 @@ int Series::LinkCount() const {
 }
 
 std::string PlayId(const Series& s, int episode) {
-  return s.id + "_" + std::to_string(episode);
+  const int number = s.episodes[episode - 1].number;
+  return s.id + "_" + std::to_string(number != 0 ? number : episode);
 }
 
 const std::vector<Series>& AllSeries() {
@@ -236,14 +237,20 @@ EpisodeRef FindEpisode(std::string_view play_id) {
   if (cut == std::string_view::npos) return {};
   const Series* s = FindSeries(play_id.substr(0, cut));
   if (s == nullptr) return {};
-  std::string_view number = play_id.substr(cut + 1);
+  return EpisodeNumbered(*s, play_id.substr(cut + 1));
+}
+
+EpisodeRef EpisodeNumbered(const Series& s, std::string_view number) {
   int n = 0;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
-  if (ec != std::errc() || end != number.data() + number.size() || n < 1 ||
-      n > static_cast<int>(s->episodes.size()) || number.front() == '0') {
+  if (ec != std::errc() || end != number.data() + number.size() || n < 1 || number.front() == '0') {
     return {};
   }
-  return {s, n};
+  for (int i = 1; i <= static_cast<int>(s.episodes.size()); ++i) {
+    const int own = s.episodes[i - 1].number;
+    if (own == n || (own == 0 && i == n)) return {&s, i};
+  }
+  return {};
 }
 
 }  // namespace demo

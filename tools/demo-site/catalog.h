@@ -29,6 +29,9 @@ struct Episode {
   std::string title;  // UTF-8, exactly as a reader should extract it
   AddressKind address = AddressKind::Video;
   std::int64_t size = 0;  // bytes of its video file
+  // The number in its play id; 0: its place in the series. An edited series keeps each episode's
+  // number wherever the episode moves, as the real site keeps play ids.
+  int number = 0;
 };
 
 // A link inside a series' episode block that belongs to another series.
@@ -60,7 +63,8 @@ struct Series {
   int LinkCount() const;
 };
 
-// Play id of an episode: series id, "_", 1-based episode number.
+// Play id of an episode: series id, "_", the episode's number (its 1-based place unless it has
+// a number of its own).
 std::string PlayId(const Series& s, int episode);
 
 struct EpisodeRef {
@@ -78,6 +82,8 @@ const Series* FindSeries(std::string_view id);
 
 // Resolves a play id to its episode; nullptr series when there is none.
 EpisodeRef FindEpisode(std::string_view play_id);
+// The episode of `s` whose play id ends in `number`; nullptr series when there is none.
+EpisodeRef EpisodeNumbered(const Series& s, std::string_view number);
 
 // Ids of the hand-made series, for tests and documentation.
 namespace ids {

@@ -118,6 +118,8 @@ void DemoSite::Route(const httplib::Request& req, httplib::Response& res) {
     ServeUpdate(res);
   } else if (path.substr(0, 8) == "/update/") {
     ServeDownloadPage(path, res);
+  } else if (path == "/admin/edit") {
+    ServeEdit(req, res);
   } else {
     ServeNotFound(res);
   }
@@ -143,17 +145,40 @@ int DemoSite::VideoRequests(std::string_view play_id) const {
   return n;
 }
 
+std::shared_ptr<const Series> DemoSite::SeriesNow(std::string_view id) const {
+  if (std::shared_ptr<const Series> edited = edits_.Edited(id)) return edited;
+  const Series* s = FindSeries(id);
+  // The catalogue lives as long as the program: nothing to own.
+  return s == nullptr ? nullptr : std::shared_ptr<const Series>(std::shared_ptr<const Series>(), s);
+}
+
+DemoSite::EpisodeNow DemoSite::FindEpisodeNow(std::string_view play_id) const {
+  const size_t cut = play_id.rfind('_');
+  if (cut == std::string_view::npos) return {};
+  EpisodeNow found{SeriesNow(play_id.substr(0, cut)), {}};
+  if (found.series != nullptr) found.ref = EpisodeNumbered(*found.series, play_id.substr(cut + 1));
+  return found;
+}
+
 void DemoSite::ServeSeries(std::string_view id, httplib::Response& res) {
   if (id == ids::kPortal) return res.set_content(PortalPage(BaseAddress()), kHtml);
-  const Series* s = FindSeries(id);
+  const std::shared_ptr<const Series> s = SeriesNow(id);
   if (s == nullptr) return ServeNotFound(res);
   res.set_content(SeriesPage(*s, BaseAddress()), kHtml);
 }
 
 void DemoSite::ServeAddressPage(std::string_view play_id, httplib::Response& res) {
-  EpisodeRef e = FindEpisode(play_id);
-  if (e.series == nullptr) return ServeNotFound(res);
-  res.set_content(AddressPage(e, BaseAddress()), kHtml);
+  const EpisodeNow e = FindEpisodeNow(play_id);
+  if (e.ref.series == nullptr) return ServeNotFound(res);
+  res.set_content(AddressPage(e.ref, BaseAddress()), kHtml);
+}
+
+// Only from this machine: a site reachable from elsewhere must not be edited from there.
+void DemoSite::ServeEdit(const httplib::Request& req, httplib::Response& res) {
+  if (req.remote_addr != "127.0.0.1" && req.remote_addr != "::1") return ServeNotFound(res);
+  const std::string error = edits_.Edit(req.get_param_value("series"), req.get_param_value("episodes"));
+  res.status = error.empty() ? 200 : 400;
+  res.set_content(error.empty() ? "edited\n" : error + "\n", "text/plain; charset=utf-8");
 }
 
 void DemoSite::ServeSearch(const httplib::Request& req, httplib::Response& res) {
@@ -165,7 +190,8 @@ void DemoSite::ServeSearch(const httplib::Request& req, httplib::Response& res) 
 void DemoSite::ServeVideo(const httplib::Request& req, std::string_view path,
                           httplib::Response& res) {
   auto play_id = VideoPlayId(path);
-  EpisodeRef e = play_id ? FindEpisode(*play_id) : EpisodeRef{};
+  const EpisodeNow now = play_id ? FindEpisodeNow(*play_id) : EpisodeNow{};
+  const EpisodeRef& e = now.ref;
   if (e.series == nullptr) return ServeNotFound(res);
   if (e.Get().address == AddressKind::WebPage) return res.set_content(WebVideoPage(e), kHtml);
 

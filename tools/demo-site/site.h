@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "faults.h"
 #include "request_log.h"
+#include "series_edits.h"
 #include "stop_signal.h"
 
 namespace httplib {
@@ -60,6 +62,10 @@ class DemoSite {
   // Requests (any method, either spelling) for that file since the log was last cleared.
   int VideoRequests(std::string_view play_id) const;
 
+  // Replaces the episode list of a catalogue series while the site runs (SeriesEdits::Edit);
+  // "" or what is wrong. Over HTTP from loopback: GET /admin/edit?series=ID&episodes=LINES.
+  std::string EditSeries(std::string_view id, std::string_view lines) { return edits_.Edit(id, lines); }
+
   // Ends every wait a fault started and every later one; call before stopping
   // the server this site is installed on. SiteServer::Stop does.
   void ReleaseWaits() { stop_.Raise(); }
@@ -80,6 +86,15 @@ class DemoSite {
   void ServeUpdate(httplib::Response& res);
   void ServeDownloadPage(std::string_view path, httplib::Response& res);
   void ServeNotFound(httplib::Response& res);
+  void ServeEdit(const httplib::Request& req, httplib::Response& res);
+
+  // The series as it stands now, edits included, kept alive for as long as the answer needs it.
+  std::shared_ptr<const Series> SeriesNow(std::string_view id) const;
+  struct EpisodeNow {
+    std::shared_ptr<const Series> series;
+    EpisodeRef ref;
+  };
+  EpisodeNow FindEpisodeNow(std::string_view play_id) const;
 
   SiteOptions options_;
   std::atomic<int> port_;
@@ -87,6 +102,7 @@ class DemoSite {
   RequestLog log_;
   FaultTable faults_;
   StopSignal stop_;
+  SeriesEdits edits_;
 };
 
 }  // namespace demo
