@@ -76,7 +76,8 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     const std::string name = settings.numberFiles ? NumberedName(episodes[i].position, pageEpisodes.linkCount,
                                                                  episodes[i].fileName)
                                                   : episodes[i].fileName;
-    const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), name};
+    const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), name,
+                               PlayIdOf(episodes[i].link)};
     event.address = source.url;
     const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source,
                                            [&](const EngineStat& stat) {

@@ -39,7 +39,7 @@ EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadS
     return {planned->complete ? EpisodeResult::AlreadyComplete : EpisodeResult::Complete, {}, planned->note,
             planned->path, planned->complete ? FileSize(planned->path) : 0};
   }
-  const auto file = ClaimEpisodeFile(folder, source.seriesId, source.url, source.gbkBaseName, error, cancel);
+  const auto file = ClaimEpisodeFile(folder, source.seriesId, source.url, source.gbkBaseName, error, cancel, source.playId);
   const auto ended = [&](EpisodeResult result, Cause cause) {
     EpisodeSaved saved{result, std::move(cause), file ? file->note : std::string(), file ? file->path : std::filesystem::path(), 0};
     if (result == EpisodeResult::Complete || result == EpisodeResult::AlreadyComplete) saved.bytes = FileSize(saved.path);

@@ -19,6 +19,7 @@ struct EpisodeSource {
   std::string seriesId;
   std::string url;          // the video-file address
   std::string gbkBaseName;  // the safe file name without extension
+  std::string playId = {};  // the episode's on the site, kept in the folder's record
 };
 
 // An address without a path is what a page that names no video leaves: never downloaded.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "ops/safe_name.h"
 #include "os/file_io.h"
@@ -83,6 +84,7 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
   std::string line;
   if (!std::getline(in, line) || line != kMagic) return std::nullopt;
   FolderRecord record;
+  std::vector<std::pair<std::string, std::string>> playIds;  // file name, play id
   while (std::getline(in, line)) {
     const std::vector<std::string_view> fields = Fields(line);
     if (fields[0] == "series" && fields.size() == 2) {
@@ -100,9 +102,16 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       // open a device or another file.
       if (!IsPlainFileName(file.name) || !IsNameEverySystemHolds(file.name)) return std::nullopt;
       record.files.push_back(std::move(file));
+    } else if (fields[0] == "play" && fields.size() == 3) {
+      playIds.emplace_back(Unescaped(fields[1]), Unescaped(fields[2]));
     } else {
       record.laterLines.push_back(line);  // a later version's: not understood, but kept
     }
+  }
+  // A play id names its file by name, on a line of its own that earlier versions keep as it is
+  // without losing the file; one whose file is no longer recorded is dropped.
+  for (auto& [name, playId] : playIds) {
+    if (RecordedFile* file = record.FileNamed(name)) file->playId = std::move(playId);
   }
   return record;
 }
@@ -113,6 +122,7 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
   for (const RecordedFile& file : record.files) {
     text << "file\t" << file.size << "\t" << Escaped(file.series) << "\t" << Escaped(file.url) << "\t"
          << Escaped(file.name) << "\n";
+    if (!file.playId.empty()) text << "play\t" << Escaped(file.name) << "\t" << Escaped(file.playId) << "\n";
   }
   for (const std::string& line : record.laterLines) text << line << "\n";
   // Hidden on Windows, as its leading dot hides it elsewhere: the folder shows the user's videos.

@@ -25,6 +25,9 @@ struct RecordedFile {
   std::string series;  // the series id it belongs to
   std::string url;     // the address it is fetched from
   std::int64_t size = -1;  // its size once complete; -1 while it is not
+  // The episode's play id on the site, which stays when its title or place on the series page
+  // changes; "" for files recorded without one (details files, records of earlier versions).
+  std::string playId = {};
 };
 
 struct FolderRecord {

@@ -79,6 +79,7 @@ struct EpisodeRowSource {
   std::string fileName;     // GBK, safe, without extension: decided over the whole series page
   int position = 0;         // its place among the page's episode links
   int linkCount = 0;        // the page's episode links: the width of a numbered name
+  std::string playId = {};  // the episode's on the site; "" for rows not read from a series page
 };
 
 // What an export asks of the save dialog (通用对话框1).

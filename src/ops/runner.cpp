@@ -69,7 +69,7 @@ class RowRun {
     if (folder) {
       const std::string fileName =
           settings_.numberFiles ? NumberedName(source.position, source.linkCount, source.fileName) : source.fileName;
-      const EpisodeSource episode{source.seriesId, event.address, fileName};
+      const EpisodeSource episode{source.seriesId, event.address, fileName, source.playId};
       saved = SaveEpisode(form_, engine_, settings_, *folder, episode, [&](const EngineStat& stat) {
         event.phase = RowPhase::Downloading;
         event.bytes = stat.bytes;

@@ -57,7 +57,8 @@ struct FileKind {
 // (native, UTF-8) with the kind's extension; see ClaimEpisodeFile.
 std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const std::string& seriesId,
                                      const std::string& key, const std::string& base, const FileKind& kind,
-                                     Cause& error, const CancelToken* cancel, Claim mode) {
+                                     Cause& error, const CancelToken* cancel, Claim mode,
+                                     const std::string& playId = {}) {
   std::optional<FolderLock> lock;
   if (!LockToClaim(lock, folder, cancel, mode, error)) return std::nullopt;
   std::optional<FolderRecord> record = ReadFolderRecord(folder);
@@ -66,9 +67,14 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
     return std::nullopt;
   }
   std::string displaced;  // the recorded name, when something else stands there now
-  if (const RecordedFile* own = record->FileOf(seriesId, key)) {
+  if (RecordedFile* own = record->FileOf(seriesId, key)) {
     const std::filesystem::path path = folder / Utf8Path(own->name);
     if (!IsNoPlainFile(path)) {
+      // Files saved before play ids were recorded learn theirs when next claimed.
+      if (mode == Claim::Take && !playId.empty() && own->playId != playId) {
+        own->playId = playId;
+        if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
+      }
       // An empty file is no video, whatever an earlier release recorded of it.
       return EpisodeFile{path, own->size > 0 && FileSize(path) == own->size && !Exists(PartPathFor(path)), {}};
     }
@@ -86,7 +92,7 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
     // taken back.
     const TargetClaim claim = ClaimOfTarget(path, key);
     if (claim != TargetClaim::Free && claim != TargetClaim::Ours) continue;
-    record->files.push_back(RecordedFile{name, seriesId, key, -1});
+    record->files.push_back(RecordedFile{name, seriesId, key, -1, playId});
     if (mode == Claim::Take && !WriteFolderRecord(folder, *record, error)) return std::nullopt;
     EpisodeFile file{path, false, {}};
     if (n > 1 || !displaced.empty()) {
@@ -172,9 +178,9 @@ std::optional<CourseFolderChoice> PlanCourseFolder(const std::filesystem::path& 
 
 std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             const std::string& url, std::string_view gbkBaseName,
-                                            Cause& error, const CancelToken* cancel) {
+                                            Cause& error, const CancelToken* cancel, const std::string& playId) {
   return ClaimFile(folder, seriesId, url, PathUtf8(TextPath(gbkBaseName)), {".flv", "this episode's file"}, error,
-                   cancel, Claim::Take);
+                   cancel, Claim::Take, playId);
 }
 
 std::optional<EpisodeFile> PlanEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,

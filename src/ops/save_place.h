@@ -46,10 +46,12 @@ struct EpisodeFile {
 // `gbkBaseName` + ".flv", else the first free "name (2).flv", "name (3).flv", ... when a file of
 // that name exists that is not the episode's own (a file of this address that an earlier version
 // left, marked by its origin or its control file, is taken back). A link, folder, pipe or device
-// is never the episode's, not even at the name the record gives it. Recorded for it at once.
+// is never the episode's, not even at the name the record gives it. Recorded for it at once, with
+// the episode's `playId` on the site when given.
 std::optional<EpisodeFile> ClaimEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,
                                             const std::string& url, std::string_view gbkBaseName,
-                                            Cause& error, const CancelToken* cancel = nullptr);
+                                            Cause& error, const CancelToken* cancel = nullptr,
+                                            const std::string& playId = {});
 
 // The file ClaimEpisodeFile would choose, looked at only: nothing is recorded or written.
 std::optional<EpisodeFile> PlanEpisodeFile(const std::filesystem::path& folder, const std::string& seriesId,

@@ -111,7 +111,7 @@ RunOutcome ReadSeriesRows(FormPort& form, const Hosts& hosts, int jobs, const st
     const int row = form.AppendRow(ListControl::Episodes);
     form.SetCell(ListControl::Episodes, row, kEpisodeTitle, title);
     form.SetCell(ListControl::Episodes, row, kEpisodeAddress, resolved.videoAddress);
-    form.AddEpisodeRow({seriesId, courseTitle, episode.fileName, i, linkCount});
+    form.AddEpisodeRow({seriesId, courseTitle, episode.fileName, i, linkCount, PlayIdOf(episode.link)});
     Cause problem = ResolveProblem(resolved.addressPage, resolved.videoAddress, hosts);
     const ItemState state = problem ? ItemState::Failed : ItemState::Done;
     outcome.Add(i, title, state, problem);  // its place on the page

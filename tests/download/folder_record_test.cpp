@@ -74,6 +74,41 @@ TEST(FolderRecord, RoundTripKeepsTabsLineEndsAndBackslashes) {
 #endif
 }
 
+// Play ids sit on lines of their own beside the file lines, which an earlier version keeps as it
+// is: its files stay its own, and the play ids come back when this version reads the record again.
+TEST(FolderRecord, PlayIdsAreKeptBesideTheFilesTheyName) {
+  test::TempDir dir;
+  Cause error;
+  // An earlier version's record: no play ids, and a play line whose file is no longer recorded.
+  test::WriteAll(dir / kFolderRecordName,
+                 "lecdl-index 1\nseries\t400050557\nfile\t7\t400050557\thttp://h/v/400050557_2.flv\tb.flv\n"
+                 "play\tgone.flv\t400050557_9\n");
+  const auto before = ReadFolderRecord(dir.Path());
+  ASSERT_TRUE(before);
+  ASSERT_EQ(before->files.size(), 1u);
+  EXPECT_EQ(before->files[0].playId, "");
+  EXPECT_TRUE(before->laterLines.empty());
+
+  // A new claim records its play id; an entry claimed again learns the one it lacked.
+  ASSERT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "a", error, nullptr, "400050557_1")) << error;
+  ASSERT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, "http://h/v/400050557_2.flv", "b", error, nullptr,
+                               "400050557_2"))
+      << error;
+  auto after = ReadFolderRecord(dir.Path());
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->files.size(), 2u);
+  EXPECT_EQ(after->FileNamed("b.flv")->playId, "400050557_2");
+  EXPECT_EQ(after->FileNamed("a.flv")->playId, "400050557_1");
+  EXPECT_EQ(after->FileNamed("b.flv")->size, 7);
+
+  // Each file line stays as an earlier version reads it (five fields), its play id on the next.
+  const std::string text = test::ReadAll(dir / kFolderRecordName);
+  EXPECT_NE(text.find("file\t7\t400050557\thttp://h/v/400050557_2.flv\tb.flv\nplay\tb.flv\t400050557_2\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("gone.flv"), std::string::npos);
+}
+
 TEST(FolderRecord, FileNamedIgnoresLetterCaseOnly) {
   FolderRecord record;
   record.files = {{"Lecture One.FLV", kSeries, kUrl, -1}, {"第1讲.flv", kSeries, "http://h/v/2.flv", 5}};

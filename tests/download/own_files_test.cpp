@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include "ops/batch_download.h"
+#include "ops/folder_record.h"
 #include "text/cause_text.h"
 #include "ops/runner.h"
 #include "download_fixture.h"
@@ -79,6 +80,10 @@ TEST_F(OwnFilesTest, SeriesWithOneCourseTitleKeepToTheirOwnFolders) {
       const fs::path folder = SaveDir() / name;
       EXPECT_EQ(test::ReadAll(folder / "有机化学 第1讲.flv"), VideoOf(id, 1)) << name;
       EXPECT_EQ(test::ReadAll(folder / "有机化学 第2讲.flv"), VideoOf(id, 2)) << name;
+      // Each file is known by its play id too, whatever its title or place on the page becomes.
+      std::optional<FolderRecord> record = ReadFolderRecord(folder);
+      ASSERT_TRUE(record && record->FileNamed("有机化学 第2讲.flv")) << name;
+      EXPECT_EQ(record->FileNamed("有机化学 第2讲.flv")->playId, std::string(id) + "_2") << name;
       const std::string details = GbkToUtf8(test::ReadAll(folder / "简介.txt"));
       EXPECT_EQ(details.find("原链接：http://" + hosts_.site + "/serie_" + id + ".shtml\r\n"), 0u) << details;
     }
@@ -106,6 +111,7 @@ TEST_F(OwnFilesTest, EqualTitlesKeepTheirFileNamesWhateverTheRange) {
   ReadRange(demo::ids::kEqualTitles, 13, 13);
   EXPECT_EQ(States(DownloadAll(form_, engine_, settings_)), std::vector<S>{S::Done});
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{".lecdl-index", "习题课 (2).flv"}));
+  EXPECT_EQ(ReadFolderRecord(folder)->FileNamed("习题课 (2).flv")->playId, std::string(demo::ids::kEqualTitles) + "_13");
 
   ReadRange(demo::ids::kEqualTitles, 12, 13);
   EXPECT_EQ(States(DownloadAll(form_, engine_, settings_)), (std::vector<S>{S::Done, S::AlreadyComplete}));
