@@ -23,9 +23,9 @@ check "lecdl.exe is a console program" grep -q '^00000003' <<<"$(subsystem "$app
 
 for exe in lecdl.exe lecdl-qt.exe; do
   # The resources as windres reads them back from the program: the manifest's text is in it whole.
-  "$triple-windres" -i "$app/$exe" -J pe-x86-64 -O rc -o "$work/$exe.rc" 2>"$work/$exe.err"
+  "$triple-windres" -i "$app/$exe" -J coff -O rc -o "$work/$exe.rc" 2>"$work/$exe.err"
   check "$exe: resources readable" test -s "$work/$exe.rc"
-  check "$exe: the icon IDI_ICON1" grep -q '^IDI_ICON1 ICON\|^IDI_ICON1 GROUP_ICON\|IDI_ICON1.*ICON' "$work/$exe.rc"
+  check "$exe: the icon IDI_ICON1" grep -q '^"IDI_ICON1" 14 /\* RT_GROUP_ICON' "$work/$exe.rc"
   check "$exe: a manifest that is long-path aware" grep -q 'longPathAware' "$work/$exe.rc"
 done
 
