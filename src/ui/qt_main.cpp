@@ -124,6 +124,10 @@ int main(int argc, char** argv) {
       settingsError);
   if (!settingsPath) {
     std::fprintf(stderr, "%s\n", settingsError.c_str());
+#ifdef Q_OS_WIN
+    // A window program's standard error is shown nowhere: the reason it does not start is.
+    QMessageBox::critical(nullptr, QStringLiteral("lecdl-qt"), QString::fromStdString(settingsError));
+#endif
     return 2;
   }
   if (parser.isSet(InDataFolderOption())) {
