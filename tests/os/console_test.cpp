@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -66,6 +72,34 @@ TEST(ConsoleText, WholeUtf8LengthStopsBeforeACutCharacterOnly) {
   };
   for (const auto& c : cases) EXPECT_EQ(WholeUtf8Length(c.bytes), c.whole) << testing::PrintToString(std::string(c.bytes));
 }
+
+#if defined(_WIN32)
+// Standard output on a console: what std::cout is given reaches the console's cells as text, a
+// character cut between two flushed writes included.
+TEST(ConsoleStreams, StandardOutputOnAConsoleReachesItsCellsAsText) {
+  AllocConsole();  // fails where the process has a console already, which serves as well
+  const HANDLE screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) {
+    // Wine gives a console only to a program on a terminal; the run that sets this is on one.
+    if (std::getenv("LECDL_CONSOLE_EXPECTED") != nullptr) FAIL() << "no console, though one was expected";
+    GTEST_SKIP() << "no console to be had here";
+  }
+  const HANDLE given = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, screen);
+  {
+    const ConsoleStreams console;
+    // A, é, € (its three bytes over two writes), z.
+    for (const char* piece : {"A\xC3", "\xA9\xE2\x82", "\xAC", "z"}) std::cout << piece << std::flush;
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, given);
+  wchar_t cells[4] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, cells, 4, COORD{0, 0}, &read));
+  CloseHandle(screen);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(cells), read), u"A\u00E9\u20ACz");
+}
+#endif
 
 }  // namespace
 }  // namespace lecdl
