@@ -30,8 +30,9 @@ child_cpu() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }'
 
 # --- a) tools ---------------------------------------------------------------------------------
 # Host tools for qtbase come from qt6-base-dev-tools (-qt-host-path /usr); fonts-wqy-microhei
-# supplies the CJK font the window falls back to on systems without one.
-packages=(mingw-w64 g++-mingw-w64-x86-64-posix zip unzip cmake ninja-build perl python3 dpkg-dev
+# supplies the CJK font the window falls back to on systems without one; librsvg2-bin draws the
+# programs' icon from dist/lecdl.svg.
+packages=(mingw-w64 g++-mingw-w64-x86-64-posix zip unzip cmake ninja-build perl python3 dpkg-dev librsvg2-bin
   pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-wqy-microhei xvfb xdotool ca-certificates)
 apt_updated=0
 install_missing() {  # install_missing [--no-install-recommends] PACKAGE...
@@ -212,6 +213,11 @@ cp -r "$build/bin/share" "$stage/"
 cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$stage/fonts/"
 # Qt's own texts (message box buttons, file dialogs) in Chinese, as the window speaks Chinese.
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$stage/translations/"
+# How to start, where settings and files go, and lecdl's own terms (with those of the CLI11 code
+# compiled into lecdl.exe), with Windows line ends and, for the Chinese part, a UTF-8 mark for
+# Notepad.
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$root/dist/windows/README.txt"; } >"$stage/README.txt"
+sed 's/$/\r/' "$root/dist/copyright" >"$stage/licenses/lecdl.txt"
 for pkg in fonts-wqy-microhei qt6-translations-l10n qt6-base-dev libcurl4-openssl-dev gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev; do
   if [ -f "/usr/share/doc/$pkg/copyright" ]; then cp "/usr/share/doc/$pkg/copyright" "$stage/licenses/$pkg.txt"; fi
 done

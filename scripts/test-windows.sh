@@ -23,7 +23,7 @@ zip=build-windows/lecdl-windows-x64.zip
 [ -f "$zip" ] || { echo "no $zip: run scripts/build-windows.sh first" >&2; exit 1; }
 # Each script runs even when one before it failed, so that one run shows every failure.
 failed=()
-for script in cli_wine faults_wine window_wine; do
+for script in package_check cli_wine faults_wine window_wine; do
   bash "tests/windows/$script.sh" "$zip" build/bin || failed+=("$script")
 done
 bash tests/windows/core_tests_wine.sh build-windows build/bin || failed+=(core_tests_wine)

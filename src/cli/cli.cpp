@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ostream>
+#include <string>
 
 #include "app/connections.h"
 #include "app/run_config.h"
@@ -32,23 +33,38 @@ namespace {
 // ends the program at once.
 CancelToken interruptToken;
 std::atomic<int> interrupts{0};
-bool errorsOnTerminal = false;
+// What clears a live line when the program ends at once: an escape sequence, or spaces over it
+// where the console reads no escapes. Made before any interrupt, written from the handler.
+char clearLine[512];
+unsigned clearLineSize = 0;
 
 void Interrupted() {
   if (interrupts.fetch_add(1) > 0) {
     // Clears a live line, so the shell's prompt starts on an empty line.
-    static constexpr char kClear[] = "\r\033[K";
-    if (errorsOnTerminal) WriteErrorsNow(kClear, sizeof kClear - 1);
+    WriteErrorsNow(clearLine, clearLineSize);
     ExitNow(kExitInterrupted);
   }
   interruptToken.Cancel();
 }
 
+// The console closes, or the session ends: the run ends as on a first Ctrl-C, however many came
+// before, as the process ends once it has (or when the system's time is up).
+void Closed() { interruptToken.Cancel(); }
+
 void CatchInterrupt() {
   interrupts.store(0);
   interruptToken.Reset();
-  errorsOnTerminal = IsTerminal(StandardStream::Errors);
+  std::string clear;
+  if (IsTerminal(StandardStream::Errors)) {
+    const int columns = std::min<int>(TerminalColumns(StandardStream::Errors), sizeof clearLine - 2);
+    clear = TerminalReadsEscapes(StandardStream::Errors)
+                ? "\r\033[K"
+                : "\r" + std::string(static_cast<size_t>(std::max(columns - 1, 0)), ' ') + "\r";
+  }
+  clear.copy(clearLine, sizeof clearLine);
+  clearLineSize = static_cast<unsigned>(clear.size());
   OnInterrupt(Interrupted);
+  OnClose(Closed);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "os/console.h"
 #include "os/program_place.h"
+#include "text/char_step.h"
 #include "text/encoding.h"
 
 namespace lecdl {
@@ -13,19 +14,6 @@ namespace lecdl {
 namespace {
 
 bool IsSet(const std::optional<std::string>& value) { return value && !value->empty(); }
-
-// How many bytes at the start of `text` end on a whole UTF-8 character; the rest is the start of
-// one that the next write completes. Bytes that are no UTF-8 at all count as whole.
-size_t WholeCharacters(std::string_view text) {
-  const size_t from = text.size() > 3 ? text.size() - 3 : 0;
-  for (size_t at = text.size(); at > from; --at) {
-    const auto byte = static_cast<unsigned char>(text[at - 1]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    const size_t length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
-    return text.size() - (at - 1) < length ? at - 1 : text.size();
-  }
-  return text.size();
-}
 
 }  // namespace
 
@@ -53,7 +41,7 @@ class MessageStream::Converter : public std::streambuf {
 
  private:
   void Pass() {
-    const size_t whole = WholeCharacters(pending_);
+    const size_t whole = WholeUtf8Length(pending_);
     if (whole == 0) return;
     const std::string_view text(pending_.data(), whole);
     // Escape sequences and plain ASCII, most of a live line, are the same bytes in every code set.

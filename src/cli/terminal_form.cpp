@@ -29,8 +29,12 @@ std::string Printable(const std::string& lines) {
 
 }  // namespace
 
-TerminalForm::TerminalForm(std::ostream& err, Display display, CancelToken* cancel, std::function<int()> columns)
-    : err_(err), display_(display), columns_(std::move(columns)) {
+TerminalForm::TerminalForm(std::ostream& err, Display display, CancelToken* cancel, std::function<int()> columns,
+                           std::optional<EraseBy> erase)
+    : err_(err),
+      display_(display),
+      columns_(std::move(columns)),
+      erase_(erase.value_or(TerminalReadsEscapes(StandardStream::Errors) ? EraseBy::Escapes : EraseBy::Spaces)) {
   if (!columns_) columns_ = [] { return TerminalColumns(StandardStream::Errors); };
   UseCancel(cancel);
 }
@@ -198,7 +202,7 @@ void TerminalForm::MeasureTransfer(LiveStatus& status, std::int64_t received, st
 void TerminalForm::Render(const LiveStatus& status) {
   if (display_ != Display::Live) return;
   const std::string line = LiveLineText(status, Columns());
-  DrawLiveLine(err_, line, DisplayWidth(line), columns_);
+  DrawLiveLine(err_, line, DisplayWidth(line), columns_, erase_);
 }
 
 void TerminalForm::CloseLine() { EraseLiveLine(err_); }

@@ -12,9 +12,11 @@
 #include <chrono>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "ops/memory_form.h"
+#include "cli/error_line.h"
 #include "cli/live_line.h"
 #include "cli/live_figures.h"
 #include "engine/download_engine.h"
@@ -27,8 +29,10 @@ class TerminalForm : public MemoryForm, private OperationEvents {
  public:
   // `cancel`, when given, is the run's token (Ctrl-C sets it): the running operation's fetches
   // and waits end with it. `columns` gives the terminal's width (asked anew for every line);
-  // by default that of the error stream's terminal.
-  TerminalForm(std::ostream& err, Display display, CancelToken* cancel = nullptr, std::function<int()> columns = {});
+  // by default that of the error stream's terminal. `erase`: how the live line is taken away; by
+  // default as the error stream's terminal can.
+  TerminalForm(std::ostream& err, Display display, CancelToken* cancel = nullptr, std::function<int()> columns = {},
+               std::optional<EraseBy> erase = std::nullopt);
   // Closes the live line, whichever way the command ends.
   ~TerminalForm() override;
   TerminalForm(const TerminalForm&) = delete;
@@ -70,6 +74,7 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   std::ostream& err_;
   Display display_;
   std::function<int()> columns_;
+  EraseBy erase_;
   long long searchPage_ = 0;  // the result page last said
   std::ostream* records_ = nullptr;
   bool dryRun_ = false;

@@ -37,6 +37,8 @@ void OnSignal(int) { interruptHandler(); }
 
 bool IsTerminal(StandardStream stream) { return isatty(Fd(stream)) == 1; }
 
+bool TerminalReadsEscapes(StandardStream) { return true; }
+
 int TerminalColumns(StandardStream stream) {
   static const bool watching = (WatchResizes(), true);
   (void)watching;
@@ -57,11 +59,19 @@ void OnInterrupt(void (*handler)()) {
   sigaction(SIGTERM, &action, nullptr);
 }
 
+// Here a closed terminal and the end of a session are signals: SIGTERM is an interrupt
+// (OnInterrupt), SIGHUP ends the process as it always has.
+void OnClose(void (*)()) {}
+
+void RunEnded() {}
+
 void WriteErrorsNow(const char* bytes, unsigned size) { (void)!::write(STDERR_FILENO, bytes, size); }
 
 void ExitNow(int status) { ::_exit(status); }
 
 void UseUtf8Console() {}
+
+bool UseParentConsole() { return true; }
 
 std::optional<std::string> InstalledLocaleCodeset() {
   // A locale object of its own: the process's locale stays as it is.

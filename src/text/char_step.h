@@ -27,6 +27,19 @@ inline size_t Utf8CharLength(std::string_view text, size_t at) {
   return length;
 }
 
+// How many bytes at the start of `text` end on a whole UTF-8 character; the rest is the start of
+// one that more bytes written after it complete. Bytes that are no UTF-8 at all count as whole.
+inline size_t WholeUtf8Length(std::string_view text) {
+  const size_t from = text.size() > 3 ? text.size() - 3 : 0;
+  for (size_t at = text.size(); at > from; --at) {
+    const auto byte = static_cast<unsigned char>(text[at - 1]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+    return text.size() - (at - 1) < length ? at - 1 : text.size();
+  }
+  return text.size();
+}
+
 inline size_t CharLength(std::string_view text, size_t at, TextEncoding encoding = TextEncoding::Gbk) {
   return encoding == TextEncoding::Utf8 ? Utf8CharLength(text, at) : GbkCharLength(text, at);
 }

@@ -20,8 +20,10 @@
 #include "app/settings_place.h"
 #include "app/version.h"
 #include "engine/download_engine.h"
+#include "os/console.h"
 #include "ui/fonts.h"
 #include "ui/qt_chinese.h"
+#include "ui/qt_messages.h"
 #include "ui/start_up.h"
 
 namespace {
@@ -87,6 +89,9 @@ void EnterDataFolder() {
 
 int main(int argc, char** argv) {
   if (OnlyPrints(argc, argv)) {
+    // A window program on Windows has no console of its own: the text goes to the console it was
+    // started from, or where its output was sent. With neither, Qt shows it in a message box.
+    if (lecdl::UseParentConsole()) qputenv("QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES", "1");
     // QApplication would load a platform plugin first and abort where no display exists.
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -94,13 +99,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+#ifdef Q_OS_WIN
+  lecdl::QuietQtMessages();
+#endif
   QApplication app(argc, argv);
   QCommandLineParser parser;
   ParseOrExit(parser, app);
   // The icon is the installed one of the icon theme (an SVG, so Qt's SVG plugin reads it); where
-  // either is missing the windows keep the platform's default.
+  // either is missing the windows keep the platform's default, which on Windows is the program's
+  // own icon (its resource IDI_ICON1).
   QGuiApplication::setDesktopFileName(QStringLiteral("lecdl-qt"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("lecdl")));
+  if (const QIcon icon = QIcon::fromTheme(QStringLiteral("lecdl")); !icon.isNull()) QApplication::setWindowIcon(icon);
   lecdl::LoadQtChinese(app);
   std::string notice;
   if (!lecdl::SetUpApplicationFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"))) {
@@ -115,6 +124,10 @@ int main(int argc, char** argv) {
       settingsError);
   if (!settingsPath) {
     std::fprintf(stderr, "%s\n", settingsError.c_str());
+#ifdef Q_OS_WIN
+    // A window program's standard error is shown nowhere: the reason it does not start is.
+    QMessageBox::critical(nullptr, QStringLiteral("lecdl-qt"), QString::fromStdString(settingsError));
+#endif
     return 2;
   }
   if (parser.isSet(InDataFolderOption())) {

@@ -124,6 +124,43 @@ TEST(ErrorLine, ALiveLineWrappedByANarrowerTerminalIsErasedWhole) {
   EXPECT_EQ(err.str(), "");  // nothing drawn any more
 }
 
+TEST(ErrorLine, WhereTheConsoleReadsNoEscapesTheLiveLineIsOverwrittenWithSpaces) {
+  int columns = 80;
+  std::ostringstream err;
+  DrawLiveLine(err, "[1/2] abcdef", 12, [&] { return columns; }, EraseBy::Spaces);
+  EXPECT_EQ(err.str(), "\r[1/2] abcdef");
+  err.str("");
+  // A shorter line covers the longer one's end with spaces: no blank moment between them.
+  DrawLiveLine(err, "[1/2] ab", 8, [&] { return columns; }, EraseBy::Spaces);
+  EXPECT_EQ(err.str(), "\r[1/2] ab    ");
+  err.str("");
+  WriteErrorText(err, "next\n");
+  EXPECT_EQ(err.str(), "\r        \rnext\n");
+
+  // Made narrower, the console does not wrap the line anew: spaces up to the last column but one,
+  // since one in the last column would move the cursor to the next row.
+  DrawLiveLine(err, std::string(50, 'x'), 50, [&] { return columns; }, EraseBy::Spaces);
+  columns = 20;
+  err.str("");
+  DrawLiveLine(err, "short", 5, [&] { return columns; }, EraseBy::Spaces);
+  EXPECT_EQ(err.str(), "\rshort" + std::string(14, ' '));
+  err.str("");
+  EraseLiveLine(err);
+  EXPECT_EQ(err.str(), "\r     \r");
+
+  // The whole form, as it runs there: not one escape sequence.
+  err.str("");
+  {
+    TerminalForm form(err, Display::Live, nullptr, [] { return 40; }, EraseBy::Spaces);
+    form.ShowProgress("a.flv", EngineStat{true, 50, 100});
+    form.Events().Tell({NoticeKind::ExportFinished, {}, {}, 0});
+    form.ShowProgress("b.flv", EngineStat{true, 10, 100});
+  }
+  EXPECT_EQ(err.str().find('\033'), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("Export finished!\n"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().back(), '\r');  // closed: the prompt starts on a cleared row
+}
+
 TEST(TerminalForm, ALiveLineLeftOpenIsClosedWhenTheFormGoes) {
   std::ostringstream err;
   {

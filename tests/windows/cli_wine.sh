@@ -46,6 +46,17 @@ check "list: six episodes" test "$(wc -l <"$work/out")" -eq 6
 check "list: title tab address" grep -qP "^第1讲 绪论\thttp://$host/v/400050557_1\.flv$" "$work/out"
 check "list: closing message" grep -q "All video addresses are read: 6 in all" "$work/err"
 
+# On a console (Wine makes one of a terminal: `script` gives it a pseudo-terminal) the text goes
+# out through the console's UTF-16 interface, and Wine's console shows it in the terminal's UTF-8:
+# the Chinese titles whole, and the live line's erase read as an escape, never left as "[K".
+LC_ALL=C.UTF-8 script -qec "wine '$app/lecdl.exe' --config '$ini' list 400004700" "$work/typescript" \
+  >"$work/console.out" 2>&1
+status=$?
+check "on a console: exit 0" test "$status" -eq 0
+check "on a console: the Chinese titles shown" grep -q "先秦时期" "$work/console.out"
+check "on a console: no replacement characters" bash -c "! grep -q $'\xEF\xBF\xBD' '$work/console.out'"
+check "on a console: no erase left as text" bash -c "! grep -qP '(?<!\x1b)\[K' '$work/console.out'"
+
 # Bad usage and failures: the exit statuses of the contract.
 while IFS='|' read -r name expected args; do
   read -ra argv <<<"$args"
@@ -172,7 +183,10 @@ check "a Chinese locale: exit 2, the message in Chinese" \
 
 # The window's program loads its DLLs (Qt Core at least) from the unpacked folder.
 wine "$app/lecdl-qt.exe" --version >"$work/out" 2>"$work/err"
-check "lecdl-qt.exe --version: exit 0" test "$?" -eq 0
+status=$?
+check "lecdl-qt.exe --version: exit 0" test "$status" -eq 0
+# A window program, its output sent to a file: printed there, not in a message box.
+check "lecdl-qt.exe --version: printed" grep -q "^lecdl-qt [0-9]" "$work/out"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
