@@ -420,7 +420,8 @@ class FolderHolder {
   explicit FolderHolder(const fs::path& folder) {
     thread_ = std::thread([this, folder] {
       ProcessLock lock;
-      EXPECT_TRUE(lock.OpenFolder(folder));
+      std::string cause;
+      EXPECT_TRUE(lock.OpenFolder(folder, cause)) << cause;
       EXPECT_EQ(lock.TryLock(), ProcessLock::Try::Taken);
       std::unique_lock<std::mutex> guard(mutex_);
       locked_ = true;
@@ -461,6 +462,19 @@ TEST(ClaimEpisodeFile, AFolderLockedForTooLongIsLeftAlone) {
   }
   EXPECT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error)) << error;
 }
+
+#if defined(_WIN32)
+// A folder lock that cannot be had (its lock file cannot be made: a folder stands at its name)
+// stops the claim with the cause; nothing is written unlocked.
+TEST(ClaimEpisodeFile, AFolderThatCannotBeLockedIsNotWritten) {
+  test::TempDir dir;
+  fs::create_directory(dir / kFolderLockName);
+  Cause error;
+  EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error));
+  EXPECT_EQ(error.code, CauseCode::CannotLockFolder) << error;
+  EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
+}
+#endif
 
 // A device or pipe at an episode's name is no file to lock: refused at once, not waited on (NUL
 // on Windows opens, takes no lock and is at no path, which once made the wait spin for ever).
