@@ -13,6 +13,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -143,6 +144,29 @@ TEST(WholeFiles, TemporariesAreUniqueBeyondTheProcessIdAndLeftOnesGo) {
 bool IsHidden(const std::filesystem::path& file) {
   const DWORD attributes = GetFileAttributesW(file.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+#endif
+
+#if defined(_WIN32)
+// A replace waits a moment for a program that holds the old file without delete sharing (a
+// scanner, an indexer, a sync client) to let go, instead of failing at once; no temporary stays.
+TEST(WholeFiles, AReplaceWaitsForAHolderWithoutDeleteSharing) {
+  TempDir dir;
+  const std::filesystem::path path = dir / "record";
+  ASSERT_TRUE(WriteWholeFile(path, "old").Ok());
+  const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread letGo([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CloseHandle(held);
+  });
+  const WriteResult written = WriteWholeFile(path, "new");
+  letGo.join();
+  EXPECT_TRUE(written.Ok()) << written.cause;
+  EXPECT_EQ(ReadAll(path), "new");
+  size_t names = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++names;
+  EXPECT_EQ(names, 1u);
 }
 #endif
 
