@@ -99,6 +99,9 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       // wherever the folder is read: the record is portable, and on Windows such a name would
       // open a device or another file.
       if (!IsPlainFileName(file.name) || !IsNameEverySystemHolds(file.name)) return std::nullopt;
+      // Nor is the folder's own bookkeeping, which a download would overwrite.
+      const std::u16string folded = FoldedCase(file.name);
+      if (folded == FoldedCase(kFolderRecordName) || folded == FoldedCase(kFolderLockName)) return std::nullopt;
       record.files.push_back(std::move(file));
     } else {
       record.laterLines.push_back(line);  // a later version's: not understood, but kept

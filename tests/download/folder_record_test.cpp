@@ -151,6 +151,9 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
       {"a character Windows forbids", [](const fs::path& p) { test::WriteAll(p, RecordNaming("why?.flv")); }},
       {"a backslash", [](const fs::path& p) { test::WriteAll(p, RecordNaming("a\\\\b.flv")); }},
       {"a tab", [](const fs::path& p) { test::WriteAll(p, RecordNaming("a\\tb.flv")); }},
+      // The folder's own bookkeeping is never an episode's file, in any case of its letters.
+      {"the record itself", [](const fs::path& p) { test::WriteAll(p, RecordNaming(".lecdl-index")); }},
+      {"the folder's lock file", [](const fs::path& p) { test::WriteAll(p, RecordNaming(".LECDL-Lock")); }},
       {"a name that is the folder itself",
        [](const fs::path& p) {
          test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\t..\n");
