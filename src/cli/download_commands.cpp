@@ -60,13 +60,13 @@ std::optional<std::string> CheckedSaveFolder(const CommandContext& context, cons
   }
   const std::filesystem::path folder = TextPath(text);
   // The folder itself, or the nearest folder above it that exists, which is where it would be made.
+  // Looked at through os, which takes paths of any length on Windows too.
   std::filesystem::path existing = folder;
-  std::error_code error;
-  while (!std::filesystem::exists(std::filesystem::status(existing, error)) && existing.has_relative_path()) {
+  while (WhatIsAt(existing) == NameHolds::Nothing && existing.has_relative_path()) {
     existing = existing.parent_path();
     if (existing.empty()) existing = ".";
   }
-  if (!std::filesystem::is_directory(existing, error)) {
+  if (!IsFolder(existing)) {
     const std::string cause = existing == folder ? Tr("it is not a folder") : CauseText("Not a directory");
     context.err << TrFill("cannot make the folder %s: %s", {PathUtf8(folder), cause}) << '\n';
     return std::nullopt;
@@ -81,10 +81,9 @@ std::optional<std::string> CheckedSaveFolder(const CommandContext& context, cons
 // Makes the checked save folder when missing; false, with the cause on `err`, when it cannot be.
 bool MakeSaveFolder(const CommandContext& context, const std::string& text) {
   const std::filesystem::path folder = TextPath(text);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder)) {
-    const std::string cause = error ? CauseText(error.message()) : Tr("it is not a folder");
+  std::string why;
+  if (!MakeFolders(folder, why)) {
+    const std::string cause = CauseText(why);
     context.err << TrFill("cannot make the folder %s: %s", {PathUtf8(folder), cause}) << '\n';
     return false;
   }

@@ -1,10 +1,8 @@
 #include "engine/control_file.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 
 #include "os/file_attribute.h"
 #include "os/file_io.h"
@@ -92,10 +90,7 @@ bool WritePartRecord(const std::filesystem::path& partPath, const PartRecord& re
   return WriteWholeFile(partPath, text.str()).Ok();
 }
 
-void RemovePartRecord(const std::filesystem::path& partPath) {
-  std::error_code ignored;
-  std::filesystem::remove(partPath, ignored);
-}
+void RemovePartRecord(const std::filesystem::path& partPath) { RemoveFile(partPath); }
 
 std::string ReadOrigin(const std::filesystem::path& file) { return ReadFileAttribute(file, kOriginAttribute); }
 

@@ -35,7 +35,7 @@ class HeadSink : public BodySink {
 // A target that carries our origin mark, has no control file and the server's size is done. An
 // empty file is never complete: no video is empty (an earlier release kept empty answers).
 bool AlreadyComplete(const TaskParam& param, const std::string& url, JobContext& context) {
-  if (std::filesystem::exists(PartPathFor(param.target))) return false;
+  if (WhatIsAt(PartPathFor(param.target)) != NameHolds::Nothing) return false;
   const std::int64_t size = FileSize(param.target);
   if (size <= 0 || ReadOrigin(param.target) != url) return false;
   HeadSink sink;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/checkpoint_writer.h"
 #include "engine/http_attempt.h"
 #include "engine/retry_pause.h"
 #include "engine/room_check.h"
@@ -100,7 +101,10 @@ class PieceDownload {
   void RestartFromZero(Piece& piece);
   void CollapseToOne();
 
+  // Hands what the file holds to the checkpoint thread; CheckpointNow writes it before returning.
   void Checkpoint();
+  void CheckpointNow();
+  std::optional<PartRecord> RecordNow() const;
   TaskOutcome Finish();
   TaskOutcome Ended(TaskState state, Cause cause);
   bool Refuse(Cause why) {
@@ -113,6 +117,7 @@ class PieceDownload {
   JobContext& context_;
   const std::filesystem::path part_;
   TargetFile file_;
+  CheckpointWriter checkpoints_{file_, part_};  // after file_: gone, its writes done, before it
   std::list<Piece> pieces_;  // a list: sinks and curl's private pointers point at pieces
   bool ranged_ = false;      // several connections, each asking for a range of its own
   std::int64_t total_ = -1;  // -1 while unknown
@@ -141,6 +146,9 @@ std::optional<TaskOutcome> PieceDownload::BeginRanged(std::int64_t total, const 
   }
   Cause error;
   if (!file_.Open(param_.target, error)) return Ended(TaskState::Failed, error);
+  // Several connections write far into the file at once: NTFS would first fill every byte below
+  // the farthest write with zeros, on the receiving thread, unless the file is sparse.
+  if (Connections() > 1) file_.MarkSparse();
   if (FileSize(param_.target) != total_ && !file_.Resize(total_)) {
     return Ended(TaskState::Failed, CauseCode::CannotSizeTarget);
   }
@@ -191,6 +199,7 @@ bool PieceDownload::AnotherVersion(const ResponseHead& head) const {
 // file that cannot be sized or written (a full disk) is never left looking complete and a claim
 // that cannot fit writes nothing at all.
 bool PieceDownload::SizeForHead(std::int64_t from, std::int64_t wanted, bool resize) {
+  checkpoints_.Drain();  // an older checkpoint must not land after this record
   if (auto noRoom = NoRoomFor(param_.target, wanted)) return Refuse(std::move(*noRoom));
   if (!WritePartRecord(part_, {url_, total_, from, {}, validator_})) {
     return Refuse(ControlFileFailure(param_.target));
@@ -468,19 +477,33 @@ void PieceDownload::CollapseToOne() {
   BeginOpenEnded(0, -1);
 }
 
-void PieceDownload::Checkpoint() {
-  lastCheckpoint_ = Clock::now();
-  if (!file_.Sync() || !recordable_ || total_ < 0) return;  // without a size a range cannot be checked
+std::optional<PartRecord> PieceDownload::RecordNow() const {
+  if (!recordable_ || total_ < 0) return std::nullopt;  // without a size a range cannot be checked
   std::vector<ByteSpan> missing = Missing();
   const std::int64_t done = DonePrefix(missing, total_);
   // One connection: all after `done` is missing, which is what a record without a list says.
   if (!ranged_) missing.clear();
-  (void)WritePartRecord(part_, {url_, total_, done, std::move(missing), validator_});
+  return PartRecord{url_, total_, done, std::move(missing), validator_};
+}
+
+// Taken here, after the bytes it counts were written; the flush that makes them durable and the
+// write of the record happen on the checkpoint thread, off the connections' loop.
+void PieceDownload::Checkpoint() {
+  lastCheckpoint_ = Clock::now();
+  if (std::optional<PartRecord> record = RecordNow()) checkpoints_.Post(std::move(*record));
+}
+
+// Only once the checkpoint thread is drained.
+void PieceDownload::CheckpointNow() {
+  lastCheckpoint_ = Clock::now();
+  const std::optional<PartRecord> record = RecordNow();
+  if (record && file_.Sync()) (void)WritePartRecord(part_, *record);
 }
 
 // The last byte is in: size the file to what came, flush it, mark its origin, drop the marker.
 TaskOutcome PieceDownload::Finish() {
   RemoveAll();
+  checkpoints_.Drain();  // no record may land after the marker is removed
   if (!file_.IsOpen() && !file_.Open(param_.target, error_)) return Ended(TaskState::Failed, error_);
   if (sizeFromBody_ && !file_.Resize(total_)) return Ended(TaskState::Failed, CauseCode::CannotSizeTarget);
   if (!file_.Sync()) return Ended(TaskState::Failed, CauseCode::CannotFlushTarget);
@@ -496,7 +519,8 @@ TaskOutcome PieceDownload::Finish() {
 TaskOutcome PieceDownload::Ended(TaskState state, Cause cause) {
   RemoveAll();
   // Keep what came; but never write a record beside a file that is no longer ours to describe.
-  if (file_.IsOpen() && file_.IsAt(param_.target)) Checkpoint();
+  checkpoints_.Drain();
+  if (file_.IsOpen() && file_.IsAt(param_.target)) CheckpointNow();
   file_.Close();
   return TaskOutcome{state, lastStatus_, std::move(cause), total_, param_.target};
 }

@@ -1,9 +1,9 @@
 #include "engine/room_check.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "os/disk_space.h"
+#include "os/file_io.h"
 #include "os/path_text.h"
 
 namespace lecdl {
@@ -19,9 +19,8 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
 
 std::optional<Cause> NoRoomFor(const std::filesystem::path& target, std::int64_t size) {
   if (size <= 0) return std::nullopt;
-  std::error_code error;
-  const auto held = std::filesystem::file_size(target, error);
-  const std::int64_t more = size - (error ? 0 : static_cast<std::int64_t>(held));
+  const std::int64_t held = FileSize(target);
+  const std::int64_t more = size - (held < 0 ? 0 : held);
   if (more <= 0) return std::nullopt;
   const std::int64_t free = FreeBytesAt(FolderOf(target));
   if (free < 0 || more <= free) return std::nullopt;
@@ -43,8 +42,7 @@ std::string SizeText(std::int64_t bytes) {
 }
 
 Cause ControlFileFailure(const std::filesystem::path& target) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(FolderOf(target), error)) {
+  if (!IsFolder(FolderOf(target))) {
     return Cause(CauseCode::ControlFolderMissing, {PathUtf8(FolderOf(target))});
   }
   return CauseCode::CannotWriteControl;

@@ -16,6 +16,8 @@ bool TargetFile::Open(const std::filesystem::path& path, Cause& error) {
 
 bool TargetFile::Resize(std::int64_t size) { return file_.Resize(size); }
 
+void TargetFile::MarkSparse() { file_.MarkSparse(); }
+
 bool TargetFile::WriteAt(std::int64_t offset, const char* data, size_t size) { return file_.WriteAt(offset, data, size); }
 
 bool TargetFile::Sync() { return file_.Sync(); }

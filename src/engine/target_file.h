@@ -26,6 +26,9 @@ class TargetFile {
   bool IsOpen() const { return file_.IsOpen(); }
   // Sets the size to exactly `size` bytes and reserves the blocks where the file system can.
   bool Resize(std::int64_t size);
+  // Asks that the file's unwritten stretches take no room and need no zeros written (Windows:
+  // a sparse file); see RandomFile::MarkSparse.
+  void MarkSparse();
   bool WriteAt(std::int64_t offset, const char* data, size_t size);
   bool Sync();
   // True when `path` still names the open file: false once it was removed, renamed away or

@@ -1,7 +1,5 @@
 #include "ops/episode_save.h"
 
-#include <system_error>
-
 #include "engine/control_file.h"
 #include "ops/folder_record.h"
 #include "ops/save_place.h"
@@ -15,10 +13,7 @@ namespace {
 // A file this task made and left empty, with nothing to resume: gone, so no empty ".flv" looks
 // like a video.
 void RemoveIfEmptyAndOurs(const FileLock& lock, const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (lock.Created() && FileSize(path) == 0 && !std::filesystem::exists(PartPathFor(path), ignored)) {
-    std::filesystem::remove(path, ignored);
-  }
+  if (lock.Created() && FileSize(path) == 0 && WhatIsAt(PartPathFor(path)) == NameHolds::Nothing) RemoveFile(path);
 }
 
 }  // namespace

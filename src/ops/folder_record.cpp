@@ -101,6 +101,9 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       // wherever the folder is read: the record is portable, and on Windows such a name would
       // open a device or another file.
       if (!IsPlainFileName(file.name) || !IsNameEverySystemHolds(file.name)) return std::nullopt;
+      // Nor is the folder's own bookkeeping, which a download would overwrite.
+      const std::u16string folded = FoldedCase(file.name);
+      if (folded == FoldedCase(kFolderRecordName) || folded == FoldedCase(kFolderLockName)) return std::nullopt;
       record.files.push_back(std::move(file));
     } else if (fields[0] == "play" && fields.size() == 3) {
       playIds.emplace_back(Unescaped(fields[1]), Unescaped(fields[2]));
@@ -136,13 +139,24 @@ void RemoveLeftRecordTemporaries(const std::filesystem::path& folder) {
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, const CancelToken* cancel) {
-  if (!lock_.OpenFolder(folder)) return;
+  std::string why;
+  if (!lock_.OpenFolder(folder, why)) {
+    held_ = false;
+    cause_ = Cause(CauseCode::CannotLockFolder, {PathUtf8(folder)}, SystemCause(std::move(why)));
+    return;
+  }
   // Others hold the lock only to rewrite the record; one that holds it longer is stuck (stopped
   // with Ctrl-Z, say), and waiting on it for ever would hang this run too.
   const auto giveUp = std::chrono::steady_clock::now() + kFolderLockWait;
   for (;;) {
     const ProcessLock::Try tried = lock_.TryLock();
-    if (tried != ProcessLock::Try::Busy) return;  // taken, or no locks here: one process at a time works
+    if (tried == ProcessLock::Try::Failed) {
+      held_ = false;
+      cause_ = Cause(CauseCode::CannotLockFolder, {PathUtf8(folder)}, SystemCause(lock_.FailureText()));
+      return;
+    }
+    // Taken, or a file system without locks (POSIX): one process at a time works.
+    if (tried != ProcessLock::Try::Busy) return;
     if (IsCancelled(cancel)) {
       held_ = false;
       cause_ = CauseCode::Cancelled;

@@ -56,8 +56,9 @@ void RemoveLeftRecordTemporaries(const std::filesystem::path& folder);
 // How long taking a folder's lock may wait for another process before giving up.
 inline constexpr std::chrono::seconds kFolderLockWait{10};
 
-// Holds the folder's lock (flock on the folder itself) while a record is read and rewritten, so
-// two processes saving into one folder do not lose each other's entries.
+// Holds the folder's lock (flock on the folder itself; on Windows a lock on the hidden file
+// kFolderLockName in it) while a record is read and rewritten, so two processes saving into one
+// folder do not lose each other's entries.
 class FolderLock {
  public:
   // Waits for the lock until it is taken, kFolderLockWait has passed, or `cancel` is set.
@@ -66,10 +67,11 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  // False when another process kept the lock past kFolderLockWait, or the wait was cancelled:
-  // the record must not be touched.
+  // False when another process kept the lock past kFolderLockWait, the wait was cancelled, or
+  // the lock cannot be had (Windows: its lock file can be neither made nor locked): the record
+  // must not be touched.
   bool Held() const { return held_; }
-  // The cause when not held: cancelled, or which folder stayed locked.
+  // The cause when not held: cancelled, which folder stayed locked, or why it cannot be locked.
   const lecdl::Cause& Why() const { return cause_; }
 
  private:

@@ -1,10 +1,10 @@
 #include "ops/get_file.h"
 
 #include <chrono>
-#include <system_error>
 
 #include "engine/target_claim.h"
 #include "ops/safe_name.h"
+#include "os/file_io.h"
 #include "text/encoding.h"
 
 namespace lecdl {
@@ -44,10 +44,7 @@ GetResult GetFile(DownloadEngine& engine, const TaskParam& param, const CancelTo
   }
   const TaskOutcome outcome = engine.LastOutcome();
   if (outcome.state != TaskState::Finished) return {GetEnd::Failed, -1, outcome.cause};
-  std::error_code error;
-  const auto size = std::filesystem::file_size(param.target, error);
-  return {outcome.alreadyComplete ? GetEnd::AlreadyComplete : GetEnd::Saved,
-          error ? -1 : static_cast<std::int64_t>(size), {}};
+  return {outcome.alreadyComplete ? GetEnd::AlreadyComplete : GetEnd::Saved, FileSize(param.target), {}};
 }
 
 }  // namespace lecdl

@@ -1,8 +1,8 @@
 #include "ops/save_folder.h"
 
 #include <filesystem>
-#include <system_error>
 
+#include "os/file_io.h"
 #include "os/path_text.h"
 
 namespace lecdl {
@@ -14,16 +14,15 @@ bool ReadySaveFolder(FormPort& form, TextBox box, bool lookOnly) {
     return false;
   }
   const std::filesystem::path folder = TextPath(text);
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return true;
-  const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(folder, error));
+  if (IsFolder(folder)) return true;
+  const bool missing = WhatIsAt(folder) == NameHolds::Nothing;
   if (missing && lookOnly) return true;
-  if (missing) std::filesystem::create_directories(folder, error);
-  if (missing && !error && std::filesystem::is_directory(folder, error)) {
+  std::string made;
+  if (missing && MakeFolders(folder, made)) {
     form.Events().Tell({NoticeKind::SaveFolderMade, text, {}, 0});
     return true;
   }
-  const Cause why = error ? SystemCause(error.message()) : SystemCause("Not a directory");
+  const Cause why = SystemCause(missing ? made : "Not a directory");
   form.Events().Tell({NoticeKind::SaveFolderUnusable, {}, Cause(CauseCode::CannotMakeFolder, {PathUtf8(folder)}, why), 0});
   return false;
 }

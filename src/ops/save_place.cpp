@@ -1,7 +1,6 @@
 #include "ops/save_place.h"
 
 #include <optional>
-#include <system_error>
 
 #include "os/file_io.h"
 #include "os/path_text.h"
@@ -118,17 +117,16 @@ std::optional<CourseFolderChoice> ChooseCourseFolder(const std::filesystem::path
   std::string firstTaken;  // why the first name was not this series', for the note
   for (int n = 1; n <= kMostNumberedNames; ++n) {
     const std::filesystem::path folder = saveFolder / Utf8Path(Numbered(base, n));
-    std::error_code made;
     // A folder not there yet is the one: a look stops at it, as the run would make it.
     if (mode == Claim::LookOnly && WhatIsAt(folder) == NameHolds::Nothing) {
       CourseFolderChoice choice{folder, {}};
       if (n > 1) choice.note = firstTaken + "; saving into " + PathUtf8(folder);
       return choice;
     }
-    if (mode == Claim::Take) std::filesystem::create_directory(folder, made);
     // A file of that name is no folder of ours: the next name is tried.
-    if (made && made != std::errc::file_exists) {
-      error = Cause(CauseCode::CannotMakeFolder, {PathUtf8(folder)}, SystemCause(made.message()));
+    std::string why;
+    if (mode == Claim::Take && MakeFolder(folder, why) == FolderMade::Failed) {
+      error = Cause(CauseCode::CannotMakeFolder, {PathUtf8(folder)}, SystemCause(std::move(why)));
       return std::nullopt;
     }
     // A link is not followed, even to a folder: the same rule as for a link at a file's name.

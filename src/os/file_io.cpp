@@ -11,12 +11,6 @@
 
 namespace lecdl {
 
-std::int64_t FileSize(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? -1 : static_cast<std::int64_t>(size);
-}
-
 namespace {
 
 // Drawn once: the system's randomness, mixed with the clock where that source is weak.
@@ -67,20 +61,6 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view fileName) {
   if (first == last) return digits;
   const std::string_view random = middle.substr(first + 1, last - first - 1);
   return digits && random.size() == 8 && AllDigits(random, true);
-}
-
-void RemoveLeftTemporaries(const std::filesystem::path& file) {
-  const std::string fileName = PathUtf8(file.filename());
-  std::error_code error;
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (!IsTemporaryNameOf(PathUtf8(it->path().filename()), fileName)) continue;
-    std::error_code ignored;
-    // A link or folder of that look is not ours to remove.
-    if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular) {
-      std::filesystem::remove(it->path(), ignored);
-    }
-  }
 }
 
 }  // namespace lecdl

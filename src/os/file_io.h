@@ -28,9 +28,29 @@ enum class NameHolds {
 };
 NameHolds WhatIsAt(const std::filesystem::path& path);
 
-// The size in bytes of the file at `path` (a link is followed); -1 when there is none or it
-// cannot be looked at.
+// The size in bytes of the file at `path` (a link is followed); -1 when there is none, it is a
+// folder, or it cannot be looked at.
 std::int64_t FileSize(const std::filesystem::path& path);
+
+// Whether a folder is at `path` (a link to one counts).
+bool IsFolder(const std::filesystem::path& path);
+
+// What making a folder came to.
+enum class FolderMade {
+  Made,
+  Exists,  // something, a folder or not, already has the name
+  Failed,
+};
+// Makes the folder `path` in its parent, which must exist; the system's words in `cause` when it
+// failed.
+FolderMade MakeFolder(const std::filesystem::path& path, std::string& cause);
+// Makes the folder `path` and every missing one above it. True when a folder is then at `path`;
+// else the system's words in `cause`.
+bool MakeFolders(const std::filesystem::path& path, std::string& cause);
+
+// Removes the file at `path`: a link itself, never what it leads to, and never a folder. True when
+// nothing is at the name afterwards.
+bool RemoveFile(const std::filesystem::path& path);
 
 // What reading a file found.
 struct ReadResult {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "os/path_text.h"
+
 namespace lecdl {
 
 namespace {
@@ -118,5 +120,44 @@ std::string FolderWriteProblem(const std::filesystem::path& folder) {
   return std::strerror(errno);
 }
 
+std::int64_t FileSize(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? -1 : static_cast<std::int64_t>(size);
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+FolderMade MakeFolder(const std::filesystem::path& path, std::string& cause) {
+  if (::mkdir(path.c_str(), 0777) == 0) return FolderMade::Made;
+  if (errno == EEXIST) return FolderMade::Exists;
+  cause = std::strerror(errno);
+  return FolderMade::Failed;
+}
+
+bool MakeFolders(const std::filesystem::path& path, std::string& cause) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (!error && IsFolder(path)) return true;
+  cause = error ? error.message() : std::strerror(ENOTDIR);
+  return false;
+}
+
+bool RemoveFile(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+void RemoveLeftTemporaries(const std::filesystem::path& file) {
+  const std::string fileName = PathUtf8(file.filename());
+  std::error_code error;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!IsTemporaryNameOf(PathUtf8(it->path().filename()), fileName)) continue;
+    std::error_code ignored;
+    // A link or folder of that look is not ours to remove.
+    if (it->symlink_status(ignored).type() == std::filesystem::file_type::regular) RemoveFile(it->path());
+  }
+}
 
 }  // namespace lecdl

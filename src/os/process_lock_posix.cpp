@@ -35,11 +35,13 @@ bool ProcessLock::OpenFile(const std::filesystem::path& file, bool& created, std
   return true;
 }
 
-bool ProcessLock::OpenFolder(const std::filesystem::path& folder) {
+bool ProcessLock::OpenFolder(const std::filesystem::path& folder, std::string&) {
   Close();
+  // A folder that cannot be opened (no read permission) cannot be flocked either: TryLock then
+  // says Unavailable, as on a file system without locks.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) handle_ = fd;
-  return fd >= 0;
+  return true;
 }
 
 ProcessLock::Try ProcessLock::TryLock() {

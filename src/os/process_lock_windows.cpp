@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include <cwctype>
-#include <functional>
-
 #include "os/file_io.h"
+#include "os/path_text.h"
 #include "os/windows_file.h"
 
 namespace lecdl {
@@ -17,15 +15,21 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 // Far past any data a download writes, and within what LockFileEx takes.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
+// Opens the file at `path` to lock it, made with `attributes` when missing; never truncated, and
+// a link at the name is opened itself (and then refused), not followed.
+HANDLE OpenToLock(const std::filesystem::path& path, DWORD attributes) {
+  return CreateFileW(LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                     attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 }  // namespace
 
 ProcessLock::~ProcessLock() { Close(); }
 
 bool ProcessLock::OpenFile(const std::filesystem::path& file, bool& created, std::string& cause) {
   Close();
-  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE handle = OpenToLock(file, FILE_ATTRIBUTE_NORMAL);
   if (handle == INVALID_HANDLE_VALUE) {
     cause = WindowsErrorText(GetLastError());
     return false;
@@ -42,37 +46,39 @@ bool ProcessLock::OpenFile(const std::filesystem::path& file, bool& created, std
   return true;
 }
 
-bool ProcessLock::OpenFolder(const std::filesystem::path& folder) {
+bool ProcessLock::OpenFolder(const std::filesystem::path& folder, std::string& cause) {
+  // Hidden, as the folder's record is: the folder shows the user's videos. A lock file the user
+  // made visible again is used as it is.
+  const std::filesystem::path file = folder / kFolderLockName;
   Close();
-  const HANDLE handle = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  const HANDLE handle = OpenToLock(file, FILE_ATTRIBUTE_HIDDEN);
+  if (handle == INVALID_HANDLE_VALUE) {
+    cause = PathUtf8(file) + ": " + WindowsErrorText(GetLastError());
+    return false;
+  }
+  if (!IsPlainFileHandle(handle)) {
+    CloseHandle(handle);
+    cause = PathUtf8(file) + ": " + kNotPlainFile;
+    return false;
+  }
   handle_ = reinterpret_cast<std::intptr_t>(handle);
-  // One name for the folder however it was spelt: its final path, without case.
-  wchar_t finalPath[32768];
-  const DWORD n = GetFinalPathNameByHandleW(handle, finalPath, 32768, FILE_NAME_NORMALIZED);
-  std::wstring path = n == 0 || n >= 32768 ? folder.wstring() : std::wstring(finalPath, n);
-  for (wchar_t& c : path) c = c == L'\\' ? L'/' : static_cast<wchar_t>(std::towlower(c));  // no namespaces
-  // A mutex name is limited to MAX_PATH characters: a long path keeps its tail and a hash of it.
-  if (path.size() > 200) path = std::to_wstring(std::hash<std::wstring>{}(path)) + path.substr(path.size() - 150);
-  const std::wstring name = L"Local\\lecdl-folder-" + path;
-  const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (mutex != nullptr) mutex_ = reinterpret_cast<std::intptr_t>(mutex);
+  folderLock_ = true;
   return true;
 }
 
 ProcessLock::Try ProcessLock::TryLock() {
-  if (mutex_ != 0) {
-    const DWORD waited = WaitForSingleObject(Handle(mutex_), 0);
-    owned_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;  // abandoned: its holder died
-    return owned_ ? Try::Taken : waited == WAIT_TIMEOUT ? Try::Busy : Try::Unavailable;
-  }
+  failure_.clear();
   if (handle_ == kClosed) return Try::Unavailable;
   OVERLAPPED at{};
   at.OffsetHigh = kLockOffsetHigh;
   if (LockFileEx(Handle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return Try::Taken;
   const DWORD error = GetLastError();
-  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Try::Busy : Try::Unavailable;
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return Try::Busy;
+  // A folder's lock file is there to be locked: one that takes no lock leaves the record to
+  // whoever writes last, so the caller stops rather than goes on unlocked.
+  if (!folderLock_) return Try::Unavailable;
+  failure_ = WindowsErrorText(error);
+  return Try::Failed;
 }
 
 bool ProcessLock::IsAt(const std::filesystem::path& path) const {
@@ -80,15 +86,10 @@ bool ProcessLock::IsAt(const std::filesystem::path& path) const {
 }
 
 void ProcessLock::Close() {
-  if (mutex_ != 0) {
-    if (owned_) ReleaseMutex(Handle(mutex_));
-    CloseHandle(Handle(mutex_));
-  }
-  mutex_ = 0;
-  owned_ = false;
   // Closing the handle lets go of its byte lock.
   if (handle_ != kClosed) CloseHandle(Handle(handle_));
   handle_ = kClosed;
+  folderLock_ = false;
 }
 
 }  // namespace lecdl

@@ -24,6 +24,11 @@ class RandomFile {
   // Sets the size to exactly `size` bytes and reserves the blocks where the file system can; false,
   // with the file as long as it was, when the volume has no room for them.
   bool Resize(std::int64_t size);
+  // Windows: makes the file sparse, so that sizing it allocates nothing and a write far into it
+  // does not first fill the stretch before it with zeros (NTFS does, for a file that is not). A
+  // volume without sparse files (FAT) is left as it is. Nothing on POSIX systems, where a write
+  // past the written part never fills the gap.
+  void MarkSparse();
   // Safe from several threads at once for ranges that do not overlap.
   bool WriteAt(std::int64_t offset, const char* data, size_t size);
   // The data written so far is on the disk.

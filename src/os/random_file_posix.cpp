@@ -73,6 +73,8 @@ bool RandomFile::WriteAt(std::int64_t offset, const char* data, size_t size) {
   return true;
 }
 
+void RandomFile::MarkSparse() {}
+
 bool RandomFile::Sync() { return IsOpen() && ::fdatasync(Fd(handle_)) == 0; }
 
 bool RandomFile::IsAt(const std::filesystem::path& path) const {

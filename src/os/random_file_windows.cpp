@@ -1,6 +1,7 @@
 #include "os/random_file.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include "os/file_io.h"
 #include "os/path_text.h"
@@ -20,7 +21,7 @@ bool RandomFile::Open(const std::filesystem::path& path, std::string& error) {
   Close();
   // Others may read it, and may rename or remove it (IsAt then says so), as on POSIX systems. A
   // link or junction at the name is opened itself, not followed, and refused.
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+  const HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -47,6 +48,14 @@ bool RandomFile::Resize(std::int64_t size) {
   end.EndOfFile = before;
   (void)SetFileInformationByHandle(Handle(handle_), FileEndOfFileInfo, &end, sizeof end);
   return false;
+}
+
+void RandomFile::MarkSparse() {
+  if (!IsOpen()) return;
+  FILE_SET_SPARSE_BUFFER sparse{};
+  sparse.SetSparse = TRUE;
+  DWORD returned = 0;
+  (void)DeviceIoControl(Handle(handle_), FSCTL_SET_SPARSE, &sparse, sizeof sparse, nullptr, 0, &returned, nullptr);
 }
 
 bool RandomFile::WriteAt(std::int64_t offset, const char* data, size_t size) {

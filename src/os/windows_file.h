@@ -7,6 +7,11 @@
 
 namespace lecdl {
 
+// The path to give the wide file calls: the path itself while it is short, its "\\?\" form
+// (os/long_path.h) once its full path is long, so that no call fails on a long path. A relative
+// path is made full first, as the system would make it.
+std::wstring LongPath(const std::filesystem::path& path);
+
 // The words of a Windows error code, in UTF-8.
 std::string WindowsErrorText(unsigned long error);
 

@@ -81,6 +81,7 @@ enum class CauseCode {
   FileNotOurs,               // file: there, and no download of this address
   ControlFileUnreadable,     // control file
   FolderLocked,              // folder, seconds
+  CannotLockFolder,          // folder, inner
   CannotWrite,               // inner (the system's words with the path)
   CannotWriteRecord,         // inner (the system's words with the path)
   System,                    // the system's own words for an error (path included when it gives one)

@@ -67,6 +67,7 @@ const char* CauseCodeName(CauseCode code) {
     case CauseCode::FileNotOurs: return "file_not_ours";
     case CauseCode::ControlFileUnreadable: return "control_file_unreadable";
     case CauseCode::FolderLocked: return "folder_locked";
+    case CauseCode::CannotLockFolder: return "cannot_lock_folder";
     case CauseCode::CannotWrite: return "cannot_write";
     case CauseCode::CannotWriteRecord: return "cannot_write_record";
     case CauseCode::System: return "system";

@@ -77,6 +77,7 @@ const char* EnglishPattern(CauseCode code) {
     case CauseCode::FileNotOurs: return "%s exists and is no download of this address; it is not replaced";
     case CauseCode::ControlFileUnreadable: return "the control file %s cannot be read; nothing is replaced";
     case CauseCode::FolderLocked: return "another program has held the folder %s locked for %s s; nothing is written";
+    case CauseCode::CannotLockFolder: return "cannot lock the folder %s; nothing is written: %s";
     case CauseCode::CannotWrite: return "cannot write %s";
     case CauseCode::CannotWriteRecord: return "cannot write the folder record %s";
     case CauseCode::System: return "%s";
@@ -150,6 +151,7 @@ const char* ChinesePattern(CauseCode code) {
     case CauseCode::FileNotOurs: return "%s 已存在，且不是这个地址的下载；不会覆盖它";
     case CauseCode::ControlFileUnreadable: return "无法读取控制文件 %s；不会覆盖任何文件";
     case CauseCode::FolderLocked: return "另一个程序锁住文件夹 %s 已有 %s 秒；什么都没有写入";
+    case CauseCode::CannotLockFolder: return "无法锁定文件夹 %s，什么都没有写入：%s";
     case CauseCode::CannotWrite: return "无法写入 %s";
     case CauseCode::CannotWriteRecord: return "无法写入文件夹记录 %s";
     case CauseCode::System: return "%s";

@@ -331,7 +331,9 @@ std::optional<std::string> WindowForm::PickFolder(const std::string& title) {
   return OnGui([&]() -> std::optional<std::string> {
     const std::optional<QString> folder = desktop->Folder(widgets_.window.data(), FromGbk(title));
     if (!folder) return std::nullopt;
-    return ToNativePath(*folder);
+    // Qt's dialogs name folders with "/" everywhere; the box and the settings file show them as
+    // the system writes them ("C:\Users\..." on Windows).
+    return ToNativePath(QDir::toNativeSeparators(*folder));
   });
 }
 

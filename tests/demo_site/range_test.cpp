@@ -96,3 +96,29 @@ TEST_F(VideoRangeTest, BothSpellingsOfTheAddressServeTheSameFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of any size for downloads past what an episode holds: ranges are slices of the whole,
+// and sizes that are no number, none or past the bound are no file.
+TEST_F(VideoRangeTest, BlobsOfAnySizeAnswerRanges) {
+  const long long size = 9 * 1024 * 1024 + 7;
+  const std::string path = "/blob/" + std::to_string(size) + ".bin";
+  auto whole = Get(path);
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(whole->status, 200);
+  ASSERT_EQ(static_cast<long long>(whole->body.size()), size);
+  EXPECT_EQ(whole->get_header_value("Accept-Ranges"), "bytes");
+  EXPECT_FALSE(whole->get_header_value("ETag").empty());
+  auto part = Get(path, {{"Range", "bytes=8388608-"}});
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->get_header_value("Content-Range"), "bytes 8388608-" + std::to_string(size - 1) + "/" + std::to_string(size));
+  EXPECT_TRUE(part->body == whole->body.substr(8388608)) << "bytes differ";
+  for (const char* bad : {"/blob/0.bin", "/blob/x.bin", "/blob/.bin", "/blob/-5.bin", "/blob/4294967297.bin"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Get(bad)->status, 404);
+  }
+}
+
+}  // namespace

@@ -186,6 +186,9 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
       {"a character Windows forbids", [](const fs::path& p) { test::WriteAll(p, RecordNaming("why?.flv")); }},
       {"a backslash", [](const fs::path& p) { test::WriteAll(p, RecordNaming("a\\\\b.flv")); }},
       {"a tab", [](const fs::path& p) { test::WriteAll(p, RecordNaming("a\\tb.flv")); }},
+      // The folder's own bookkeeping is never an episode's file, in any case of its letters.
+      {"the record itself", [](const fs::path& p) { test::WriteAll(p, RecordNaming(".lecdl-index")); }},
+      {"the folder's lock file", [](const fs::path& p) { test::WriteAll(p, RecordNaming(".LECDL-Lock")); }},
       {"a name that is the folder itself",
        [](const fs::path& p) {
          test::WriteAll(p, "lecdl-index 1\nseries\t400050557\nfile\t-1\t400050557\thttp://h/v/400050557_1.flv\t..\n");
@@ -455,7 +458,8 @@ class FolderHolder {
   explicit FolderHolder(const fs::path& folder) {
     thread_ = std::thread([this, folder] {
       ProcessLock lock;
-      EXPECT_TRUE(lock.OpenFolder(folder));
+      std::string cause;
+      EXPECT_TRUE(lock.OpenFolder(folder, cause)) << cause;
       EXPECT_EQ(lock.TryLock(), ProcessLock::Try::Taken);
       std::unique_lock<std::mutex> guard(mutex_);
       locked_ = true;
@@ -496,6 +500,19 @@ TEST(ClaimEpisodeFile, AFolderLockedForTooLongIsLeftAlone) {
   }
   EXPECT_TRUE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error)) << error;
 }
+
+#if defined(_WIN32)
+// A folder lock that cannot be had (its lock file cannot be made: a folder stands at its name)
+// stops the claim with the cause; nothing is written unlocked.
+TEST(ClaimEpisodeFile, AFolderThatCannotBeLockedIsNotWritten) {
+  test::TempDir dir;
+  fs::create_directory(dir / kFolderLockName);
+  Cause error;
+  EXPECT_FALSE(ClaimEpisodeFile(dir.Path(), kSeries, kUrl, "第1讲", error));
+  EXPECT_EQ(error.code, CauseCode::CannotLockFolder) << error;
+  EXPECT_FALSE(fs::exists(dir / kFolderRecordName));
+}
+#endif
 
 // A device or pipe at an episode's name is no file to lock: refused at once, not waited on (NUL
 // on Windows opens, takes no lock and is at no path, which once made the wait spin for ever).

@@ -13,6 +13,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +24,7 @@
 #include "os/disk_space.h"
 #include "os/file_attribute.h"
 #include "os/file_io.h"
+#include "os/long_path.h"
 #include "os/path_text.h"
 #include "os/process_lock.h"
 #include "os/program_place.h"
@@ -142,6 +144,29 @@ TEST(WholeFiles, TemporariesAreUniqueBeyondTheProcessIdAndLeftOnesGo) {
 bool IsHidden(const std::filesystem::path& file) {
   const DWORD attributes = GetFileAttributesW(file.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+#endif
+
+#if defined(_WIN32)
+// A replace waits a moment for a program that holds the old file without delete sharing (a
+// scanner, an indexer, a sync client) to let go, instead of failing at once; no temporary stays.
+TEST(WholeFiles, AReplaceWaitsForAHolderWithoutDeleteSharing) {
+  TempDir dir;
+  const std::filesystem::path path = dir / "record";
+  ASSERT_TRUE(WriteWholeFile(path, "old").Ok());
+  const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread letGo([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CloseHandle(held);
+  });
+  const WriteResult written = WriteWholeFile(path, "new");
+  letGo.join();
+  EXPECT_TRUE(written.Ok()) << written.cause;
+  EXPECT_EQ(ReadAll(path), "new");
+  size_t names = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++names;
+  EXPECT_EQ(names, 1u);
 }
 #endif
 
@@ -276,13 +301,66 @@ TEST(ProcessLocks, OneHolderAtATimeAndTheLockedFileStaysWritable) {
 
   // Folders: two spellings of one folder are one lock.
   ProcessLock folderA, folderB;
-  ASSERT_TRUE(folderA.OpenFolder(dir.Path()));
-  ASSERT_TRUE(folderB.OpenFolder(dir.Path() / "."));
+  ASSERT_TRUE(folderA.OpenFolder(dir.Path(), cause)) << cause;
+  ASSERT_TRUE(folderB.OpenFolder(dir.Path() / ".", cause)) << cause;
   ASSERT_EQ(folderA.TryLock(), ProcessLock::Try::Taken);
   std::thread other([&] { EXPECT_EQ(folderB.TryLock(), ProcessLock::Try::Busy); });
   other.join();
-  EXPECT_FALSE(ProcessLock().OpenFolder(dir.Path() / "missing"));
+  folderA.Close();
+  EXPECT_EQ(folderB.TryLock(), ProcessLock::Try::Taken);
+
+  // A folder that is not there: no lock to be had.
+  ProcessLock missing;
+  cause.clear();
+#if defined(_WIN32)
+  EXPECT_FALSE(missing.OpenFolder(dir.Path() / "missing", cause));
+  EXPECT_NE(cause.find("missing"), std::string::npos) << cause;
+#else
+  // flock needs the folder open: without it, as on a file system without locks, one goes on alone.
+  EXPECT_TRUE(missing.OpenFolder(dir.Path() / "missing", cause));
+  EXPECT_EQ(missing.TryLock(), ProcessLock::Try::Unavailable);
+  // No lock file is made where the folder itself is locked.
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / kFolderLockName));
+#endif
 }
+
+#if defined(_WIN32)
+// On Windows a folder is locked through a hidden file of ours in it, which holds across sessions
+// and machines. It is made once, hidden, and never replaced: a second lock, and a lock after the
+// first one let go, use the same file and leave what it holds alone.
+TEST(ProcessLocks, AWindowsFolderIsLockedThroughAHiddenFileOfOurs) {
+  TempDir dir;
+  const std::filesystem::path lockFile = dir.Path() / kFolderLockName;
+  std::string cause;
+  {
+    ProcessLock lock;
+    ASSERT_TRUE(lock.OpenFolder(dir.Path(), cause)) << cause;
+    ASSERT_EQ(lock.TryLock(), ProcessLock::Try::Taken);
+  }
+  const DWORD attributes = GetFileAttributesW(lockFile.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(FileSize(lockFile), 0);
+  // Something written into it meanwhile (by hand, by a later release) stays as it is.
+  {
+    RandomFile file;
+    ASSERT_TRUE(file.Open(lockFile, cause)) << cause;
+    ASSERT_TRUE(file.WriteAt(0, "kept", 4));
+  }
+  ProcessLock again;
+  ASSERT_TRUE(again.OpenFolder(dir.Path(), cause)) << cause;
+  EXPECT_EQ(again.TryLock(), ProcessLock::Try::Taken);
+  EXPECT_EQ(ReadAll(lockFile), "kept");
+
+  // A folder standing at the lock file's name: no lock can be had, and the caller is told why.
+  TempDir other;
+  std::filesystem::create_directory(other.Path() / kFolderLockName);
+  ProcessLock refused;
+  cause.clear();
+  EXPECT_FALSE(refused.OpenFolder(other.Path(), cause));
+  EXPECT_FALSE(cause.empty());
+}
+#endif
 
 #if defined(_WIN32)
 // Device names open the device in any folder and with any extension: none is taken for a file of
@@ -377,6 +455,126 @@ TEST(PlainFiles, FileSizeIsTheSizeOrMinusOne) {
     EXPECT_EQ(FileSize(dir / c.name), c.size) << c.name;
   }
 }
+
+// The "\\?\" form, read as Windows reads a path without it. The cases are built over a long
+// stem so that each is past the bound; a short path is never touched.
+TEST(LongPaths, TheLiteralFormReadsAsWindowsReadsThePath) {
+  const std::u16string stem(250, u'a');
+  const std::u16string s = u"\\" + stem;  // one long name: "\aaa...a"
+  const struct {
+    std::u16string given;
+    std::u16string form;
+  } cases[] = {
+      {u"C:" + s + u"\\b.flv", u"\\\\?\\C:" + s + u"\\b.flv"},
+      // Either slash, repeated separators, "." and "..", never above the drive.
+      {u"d:/x//y" + s + u"/./z/../b.flv", u"\\\\?\\d:\\x\\y" + s + u"\\b.flv"},
+      {u"C:\\..\\..\\x" + s, u"\\\\?\\C:\\x" + s},
+      // A name ending in one dot loses it; the last name loses its trailing dots and spaces.
+      {u"C:\\x.\\y..\\z" + s + u". .", u"\\\\?\\C:\\x\\y..\\z" + s},
+      // A folder keeps its trailing separator; the root keeps its own.
+      {u"C:" + s + u"\\", u"\\\\?\\C:" + s + u"\\"},
+      {u"C:" + s + u"\\..", u"\\\\?\\C:\\"},
+      // Shares: "UNC", and ".." stops at the share.
+      {u"\\\\server\\share" + s + u"\\b.flv", u"\\\\?\\UNC\\server\\share" + s + u"\\b.flv"},
+      {u"//server/share/../../x" + s, u"\\\\?\\UNC\\server\\share\\x" + s},
+      // Already literal, a device, not full, no share: as given.
+      {u"\\\\?\\C:" + s + u"\\.\\b", u"\\\\?\\C:" + s + u"\\.\\b"},
+      {u"\\\\.\\pipe" + s, u"\\\\.\\pipe" + s},
+      {u"relative" + s, u"relative" + s},
+      {u"C:relative" + s, u"C:relative" + s},
+      {s + u"\\rooted", s + u"\\rooted"},
+      {u"\\\\" + stem + u"\\", u"\\\\" + stem + u"\\"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(LongPathForm(c.given) == c.form) << PathUtf8(std::filesystem::path(std::u16string(c.given)));
+  }
+  // Below the bound nothing changes, not even the slashes.
+  const std::u16string shortPath = u"C:/x/./y/../" + std::u16string(kLongPathFrom - 13, u'b');
+  ASSERT_EQ(shortPath.size(), kLongPathFrom - 1);
+  EXPECT_TRUE(LongPathForm(shortPath) == shortPath);
+  EXPECT_TRUE(LongPathForm(shortPath + u"b") == u"\\\\?\\C:\\x\\" + std::u16string(kLongPathFrom - 12, u'b'));
+}
+
+// Folders made, looked at and files removed through os, as the course folders and the control
+// files are: a name taken by a file is told apart from a failure, a link is removed and not
+// followed, and a missing parent chain is made whole.
+TEST(Folders, MadeLookedAtAndFilesRemoved) {
+  TempDir dir;
+  std::string cause;
+  EXPECT_EQ(MakeFolder(dir / "a", cause), FolderMade::Made);
+  EXPECT_EQ(MakeFolder(dir / "a", cause), FolderMade::Exists);
+  test::WriteAll(dir / "file", "x");
+  EXPECT_EQ(MakeFolder(dir / "file", cause), FolderMade::Exists);
+  EXPECT_EQ(MakeFolder(dir / "missing" / "b", cause), FolderMade::Failed);
+  EXPECT_FALSE(cause.empty());
+  EXPECT_TRUE(IsFolder(dir / "a"));
+  EXPECT_FALSE(IsFolder(dir / "file"));
+  EXPECT_FALSE(IsFolder(dir / "missing"));
+
+  ASSERT_TRUE(MakeFolders(dir / "x" / "y" / "z", cause)) << cause;
+  EXPECT_TRUE(IsFolder(dir / "x" / "y" / "z"));
+  EXPECT_TRUE(MakeFolders(dir / "x" / "y", cause));
+  cause.clear();
+  EXPECT_FALSE(MakeFolders(dir / "file" / "under", cause));
+  EXPECT_FALSE(cause.empty());
+
+  EXPECT_TRUE(RemoveFile(dir / "file"));
+  EXPECT_EQ(WhatIsAt(dir / "file"), NameHolds::Nothing);
+  EXPECT_TRUE(RemoveFile(dir / "file"));  // nothing there: nothing to do
+  EXPECT_FALSE(RemoveFile(dir / "a"));    // a folder is no file
+  EXPECT_TRUE(IsFolder(dir / "a"));
+#if !defined(_WIN32)
+  test::WriteAll(dir / "target", "kept");
+  std::filesystem::create_symlink(dir / "target", dir / "link");
+  EXPECT_TRUE(RemoveFile(dir / "link"));
+  EXPECT_EQ(ReadAll(dir / "target"), "kept");
+#endif
+}
+
+#if defined(_WIN32)
+// Every file call of the Windows side takes a path past MAX_PATH: folders made, whole files
+// written, replaced and read, positional writes, locks, sizes, temporaries found and removed.
+TEST(LongPaths, EveryFileCallTakesAPathPastMaxPath) {
+  TempDir dir;
+  std::filesystem::path folder = dir.Path();
+  for (int i = 0; PathUtf8(folder).size() < 300; ++i) folder /= std::string(60, static_cast<char>('a' + i));
+  std::string cause;
+  ASSERT_TRUE(MakeFolders(folder, cause)) << cause;
+  EXPECT_TRUE(IsFolder(folder));
+  EXPECT_EQ(WhatIsAt(folder), NameHolds::PlainFolder);
+  EXPECT_GE(FreeBytesAt(folder), 0);
+  EXPECT_EQ(FolderWriteProblem(folder), "");
+
+  const std::filesystem::path file = folder / Utf8Path(kChineseName);
+  ASSERT_TRUE(WriteWholeFile(file, "first", FileShown::Hidden).Ok());
+  ASSERT_TRUE(WriteWholeFile(file, "second").Ok());
+  EXPECT_EQ(ReadPlainFile(file, 100).bytes, "second");
+  ASSERT_TRUE(RewriteFileInPlace(file, "third").Ok());
+  EXPECT_EQ(FileSize(file), 5);
+
+  RandomFile data;
+  ASSERT_TRUE(data.Open(folder / "video.flv", cause)) << cause;
+  data.MarkSparse();
+  ASSERT_TRUE(data.Resize(1 << 20));
+  ASSERT_TRUE(data.WriteAt((1 << 20) - 4, "tail", 4));
+  EXPECT_TRUE(data.Sync());
+  EXPECT_TRUE(data.IsAt(folder / "video.flv"));
+  data.Close();
+  EXPECT_EQ(FileSize(folder / "video.flv"), 1 << 20);
+
+  ProcessLock lock;
+  ASSERT_TRUE(lock.OpenFolder(folder, cause)) << cause;
+  EXPECT_EQ(lock.TryLock(), ProcessLock::Try::Taken);
+  lock.Close();
+
+  const std::filesystem::path left = UniqueTemporaryBeside(file);
+  ASSERT_TRUE(WriteWholeFile(left, "left behind").Ok());
+  RemoveLeftTemporaries(file);
+  EXPECT_EQ(WhatIsAt(left), NameHolds::Nothing);
+  EXPECT_TRUE(RemoveFile(file));
+  EXPECT_EQ(WhatIsAt(file), NameHolds::Nothing);
+}
+#endif
 
 }  // namespace
 }  // namespace lecdl

@@ -20,8 +20,8 @@ linux() {  # linux ARGS...: the Linux lecdl; its stdout in $work/linux.out, its 
   "$bin/lecdl" --config "$ini" "$@" >"$work/linux.out" 2>"$work/linux.err"
   lstatus=$?
 }
-same_tree() {  # same names, same bytes
-  diff -r "$1" "$2" >"$work/diff" 2>&1 || { head -20 "$work/diff"; return 1; }
+same_tree() {  # same names, same bytes; Windows locks a folder through a file of its own
+  diff -r -x .lecdl-lock "$1" "$2" >"$work/diff" 2>&1 || { head -20 "$work/diff"; return 1; }
 }
 
 win --version
@@ -84,6 +84,8 @@ check "download --only: two files" test "$(find "$work/w/only" -type f -name '*.
 curl -s "http://$host/v/400004700_3.flv" -o "$work/expected3.flv"
 check "download: byte-exact" cmp -s "$work/expected3.flv" "$work/w/only/中国古代史专题/魏晋南北朝.flv"
 check "download: the tree as on Linux" same_tree "$work/w/only" "$work/l/only"
+check "download: the course folder's lock file, empty" \
+  bash -c "[ -f '$work/w/only/中国古代史专题/.lecdl-lock' ] && [ ! -s '$work/w/only/中国古代史专题/.lecdl-lock' ]"
 check "download: one line per finished row" test "$(grep -cE '^\[[12]/2\] .*  done$' "$work/err")" -eq 2
 
 win download 400004700 --only 1,3 -o "$work/w/only"
@@ -116,11 +118,37 @@ win export 400004700 --addresses "$work/two.txt" --range 1-2
 check "export --addresses --range: exact" cmp -s "$work/expected.txt" "$work/two.txt"
 
 curl -s "http://$host/v/400004700_2.flv" -o "$work/expected2.flv"
-for connections in 1 4; do
-  win get "http://$host/v/400004700_2.flv" -o "$work/get$connections.flv" --connections "$connections"
-  check "get --connections $connections: exit 0" test "$status" -eq 0
-  check "get --connections $connections: byte-exact" cmp -s "$work/expected2.flv" "$work/get$connections.flv"
-done
+win get "http://$host/v/400004700_2.flv" -o "$work/get1.flv" --connections 1
+check "get --connections 1: exit 0" test "$status" -eq 0
+check "get --connections 1: byte-exact" cmp -s "$work/expected2.flv" "$work/get1.flv"
+# Several connections only pay past a size no episode of the site has: a file of 20 MiB, and the
+# site's own account of the ranges it was asked for.
+serve_local "$work/blob.out" "$bin/lecdl-demo-site" --port 0 --print-requests
+blob_pid=$served_pid
+blob=http://$served_at/blob/20971520.bin
+curl -s "$blob" -o "$work/expected_blob.bin"
+win get "$blob" -o "$work/get4.bin" --connections 4
+kill "$blob_pid" 2>/dev/null
+wait "$blob_pid" 2>/dev/null
+check "get --connections 4: exit 0" test "$status" -eq 0
+check "get --connections 4: byte-exact" cmp -s "$work/expected_blob.bin" "$work/get4.bin"
+ranges=$(grep -c '^request GET /blob/20971520.bin bytes=[0-9]*-[0-9]' "$work/blob.out")
+check "get --connections 4: several ranges asked for ($ranges)" test "$ranges" -ge 3
+check "get --connections 4: one of them from the start" grep -q '^request GET /blob/20971520.bin bytes=0-[0-9]' "$work/blob.out"
+
+# Paths past MAX_PATH (260): a folder of more than 300 characters, made on the Unix side (its
+# names are short enough there), a series saved into it and a file fetched into it.
+long=$work/long
+while [ ${#long} -lt 300 ]; do long=$long/$(printf 'd%.0s' $(seq 60)); done
+mkdir -p "$long"
+win download 400004700 --only 3 -o "$long"
+check "a save folder of ${#long} characters: exit 0" test "$status" -eq 0
+check "a save folder of ${#long} characters: byte-exact" cmp -s "$work/expected3.flv" "$long/中国古代史专题/魏晋南北朝.flv"
+check "a save folder of ${#long} characters: recorded, no control file left" \
+  bash -c "[ -s '$long/中国古代史专题/.lecdl-index' ] && [ -z \"\$(find '$long' -name '*.lecdl-part')\" ]"
+win get "http://$host/v/400004700_2.flv" -o "$long/got.flv" --connections 2
+check "get into a path of more than 300 characters: exit 0" test "$status" -eq 0
+check "get into a path of more than 300 characters: byte-exact" cmp -s "$work/expected2.flv" "$long/got.flv"
 echo "my notes" >"$work/mine.txt"
 win get "http://$host/v/400004700_2.flv" -o "$work/mine.txt"
 check "get onto a file of the user's: exit 1, kept" \

@@ -75,7 +75,7 @@ done
 check "全部下载: six files" test "$(done_files)" -eq 6
 curl -s "http://$host/v/400050557_1.flv" -o "$work/expected1.flv"
 check "全部下载: byte-exact" cmp -s "$work/expected1.flv" "$save/$(ls "$work/linux")/第1讲 绪论.flv"
-check "全部下载: names and bytes as the Linux lecdl saves them" diff -r "$work/linux" "$save"
+check "全部下载: names and bytes as the Linux lecdl saves them" diff -r -x .lecdl-lock "$work/linux" "$save"
 check "the zip carries Qt's Chinese texts" test -f "$app/translations/qtbase_zh_CN.qm"
 
 echo "$failures failed"

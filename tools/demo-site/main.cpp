@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lecdl-demo-site [--port N] [--latency-ms N] [--announce-version N] [--mandatory]\n"
+    "                       [--print-requests]\n"
     "                       [--update-page ADDRESS] [--fault FAULT@PLAYID]...\n"
     "  --port N        port on 127.0.0.1 (default 8765; 0 picks a free port)\n"
     "  --latency-ms N  delay every answer by N milliseconds (default 0)\n"
@@ -37,6 +38,9 @@ constexpr const char* kUsage =
     "  --announce-version N\n"
     "                  newest version of the update source (default 190, the program's own)\n"
     "  --mandatory     the announced update may not be skipped\n"
+    "  --print-requests\n"
+    "                  print each request on standard output as it arrives:\n"
+    "                  \"request METHOD TARGET RANGE\"\n"
     "  --update-page ADDRESS\n"
     "                  the download page the update source names, as given (any scheme, or\n"
     "                  none); default: the site's own page of the announced version\n"
@@ -77,6 +81,10 @@ std::optional<int> ParseArgs(int argc, char** argv, demo::SiteOptions& options) 
         return 2;
       }
       options.faults.push_back(*rule);
+      continue;
+    }
+    if (arg == "--print-requests") {
+      options.print_requests = true;
       continue;
     }
     if (arg == "--mandatory") {

@@ -37,6 +37,9 @@ struct SiteOptions {
   // The "page=" line of the update source as given; "" names the site's own download page.
   std::string update_page;
   std::vector<FaultRule> faults;     // added in order, as AddFault would
+  // Each request is printed on standard output as it arrives ("request GET /path bytes=0-99"),
+  // for scripts that run the program and read what a client asked for.
+  bool print_requests = false;
 };
 
 class DemoSite {
@@ -95,6 +98,7 @@ class DemoSite {
     EpisodeRef ref;
   };
   EpisodeNow FindEpisodeNow(std::string_view play_id) const;
+  void ServeBlob(const httplib::Request& req, std::string_view size_text, httplib::Response& res);
 
   SiteOptions options_;
   std::atomic<int> port_;
