@@ -37,7 +37,7 @@ std::vector<Figure> Figures(const LiveStatus& status) {
   if (std::string percent = PercentText(status.received, status.total); !percent.empty()) {
     figures.push_back({3, std::move(percent)});
   }
-  figures.push_back({2, SizePairText(status.received, status.total)});
+  if (status.sizes) figures.push_back({2, SizePairText(status.received, status.total)});
   figures.push_back({0, PadLeft(status.bytesPerSecond > 0 ? HumanBytes(status.bytesPerSecond) + "/s" : "--", kSpeedWidth)});
   figures.push_back({1, PadLeft(status.secondsLeft ? DurationText(*status.secondsLeft) : "--:--", kTimeLeftWidth) + " " + Tr("left")});
   return figures;

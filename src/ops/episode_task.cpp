@@ -13,7 +13,7 @@ constexpr int kSliceMs = 100;
 
 enum class WaitEnd { PeriodOver, TaskEnded, Cancelled };
 
-WaitEnd WaitOnePoll(FormPort& form, DownloadEngine& engine, int pollMs) {
+WaitEnd WaitOnePoll(RunWaits& form, DownloadEngine& engine, int pollMs) {
   for (int waited = 0; waited < pollMs;) {
     if (!engine.IsActive()) return WaitEnd::TaskEnded;
     const int slice = std::min(kSliceMs, pollMs - waited);
@@ -25,7 +25,7 @@ WaitEnd WaitOnePoll(FormPort& form, DownloadEngine& engine, int pollMs) {
 
 }  // namespace
 
-EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+EpisodeEnd RunEpisodeTask(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
                           const TaskParam& param, const ProgressWatch& onProgress) {
   if (!engine.AddTask(param)) return {EpisodeResult::Failed, {CauseCode::NotUsableVideoAddress, {param.source}}};
   for (;;) {

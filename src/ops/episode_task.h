@@ -24,6 +24,8 @@ struct DownloadSettings {
   // A dry run: each episode's file is chosen as the run would choose it, and nothing is made,
   // recorded or fetched (the series and address pages are still read).
   bool dryRun = false;
+  // Episodes saved at the same time, each on its own engine (1: one after the other).
+  int parallel = 1;
 };
 
 enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };
@@ -38,7 +40,7 @@ using ProgressWatch = std::function<void(const EngineStat& stat)>;
 
 // Runs `param` to its end, telling `onProgress` after every progress poll. A cancelled task is
 // stopped before this returns.
-EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+EpisodeEnd RunEpisodeTask(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
                           const TaskParam& param, const ProgressWatch& onProgress);
 
 }  // namespace lecdl

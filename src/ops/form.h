@@ -90,10 +90,20 @@ struct SaveDialogRequest {
   std::string initialDirectory;  // native path
 };
 
-class FormPort {
+// What a download task needs of its surroundings while it runs: its waits and the run's cancel.
+// A form is one; a lane of a run that saves several episodes at once is another (episode_lanes.h).
+class RunWaits {
+ public:
+  virtual ~RunWaits() = default;
+  // Waits `ms` milliseconds; false when the running operation was cancelled.
+  virtual bool Wait(int ms) = 0;
+  virtual CancelToken& RunCancel() = 0;
+};
+
+class FormPort : public RunWaits {
  public:
   FormPort();
-  virtual ~FormPort();
+  ~FormPort() override;
 
   virtual std::string Text(TextBox box) = 0;
   virtual void SetText(TextBox box, const std::string& text) = 0;
@@ -121,7 +131,7 @@ class FormPort {
   }
   // Waits `ms` milliseconds (0: only lets the window catch up) while the window stays alive;
   // false when the user has cancelled the running operation.
-  virtual bool Wait(int ms) = 0;
+  bool Wait(int ms) override = 0;
   virtual void OpenFolder(const std::string& path) = 0;
   virtual void OpenAddress(const std::string& address) = 0;
   // True when the clipboard took the text.
@@ -130,7 +140,7 @@ class FormPort {
   virtual std::optional<std::string> AskSaveFile(const SaveDialogRequest& request) = 0;
   virtual std::optional<std::string> PickFolder(const std::string& title) = 0;
   // The running operation's cancel token: its fetches and waits end once it is set.
-  virtual CancelToken& RunCancel() = 0;
+  CancelToken& RunCancel() override = 0;
 
   // Where the running operation reports what happens. By default the window's texts written
   // onto this form's controls; the command line reports to its terminal instead.

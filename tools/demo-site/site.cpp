@@ -173,7 +173,8 @@ void DemoSite::ServeVideo(const httplib::Request& req, std::string_view path,
   auto is = [&fault](FaultKind k) { return fault.shape && fault.shape->kind == k; };
   if (is(FaultKind::kStatus)) return ServeFaultStatus(*fault.shape, res);
 
-  const std::int64_t size = std::max<std::int64_t>(e.Get().size + fault.size_change, 1);
+  const std::int64_t listed = options_.video_size > 0 ? options_.video_size : e.Get().size;
+  const std::int64_t size = std::max<std::int64_t>(listed + fault.size_change, 1);
   // A replaced file: other bytes (and so another ETag) at the same size.
   const std::uint64_t seed = FileSeed(*play_id, fault.generation);
   const std::string etag = VideoETag(seed, size);
@@ -196,7 +197,7 @@ void DemoSite::ServeVideo(const httplib::Request& req, std::string_view path,
   }
   res.status = plan.status;
   if (plan.status == 206) res.set_header("Content-Range", plan.content_range);
-  SetVideoBody(res, VideoSlice{seed, plan.offset, plan.length}, fault.shape, stop_);
+  SetVideoBody(res, VideoSlice{seed, plan.offset, plan.length}, fault.shape, stop_, options_.rate_limit);
 }
 
 void DemoSite::ServeFaultStatus(const FaultSpec& faultSpec, httplib::Response& res) {

@@ -35,6 +35,11 @@ struct SiteOptions {
   // The "page=" line of the update source as given; "" names the site's own download page.
   std::string update_page;
   std::vector<FaultRule> faults;     // added in order, as AddFault would
+  // Every video file this many bytes long instead of its catalogue size (0: the catalogue's).
+  std::int64_t video_size = 0;
+  // At most this many bytes a second of each video answer, as a host that caps every
+  // connection does (0: no cap). A fault that shapes the body has its own pace.
+  std::int64_t rate_limit = 0;
 };
 
 class DemoSite {

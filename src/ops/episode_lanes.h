@@ -1,0 +1,63 @@
+#pragma once
+
+// Episodes saved side by side: a run hands each episode to the next free lane, and each lane
+// saves one at a time on its own engine. With one lane the episode is saved on the calling
+// thread, with the caller's engine and form, exactly as a plain loop would.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/download_engine.h"
+#include "ops/events.h"
+#include "ops/form.h"
+
+namespace lecdl {
+
+class EpisodeLanes {
+ public:
+  // What one lane does with one episode: its engine and its waits (ended by the run's cancel).
+  using Job = std::function<void(DownloadEngine& engine, RunWaits& waits)>;
+
+  // `lanes` below 1 counts as 1. `engine` serves the first lane.
+  EpisodeLanes(FormPort& form, DownloadEngine& engine, int lanes);
+  // Waits for the lanes' jobs to end (a cancel ends them at once).
+  ~EpisodeLanes();
+  EpisodeLanes(const EpisodeLanes&) = delete;
+  EpisodeLanes& operator=(const EpisodeLanes&) = delete;
+
+  // Hands `job` to a lane, waiting while every lane has one waiting already. False, with the job
+  // dropped, once the run is cancelled.
+  bool Add(Job job);
+  // Waits until every job added has ended.
+  void Finish();
+
+  // The form's events; with several lanes, told one at a time whichever thread tells them.
+  OperationEvents& Events() { return *events_; }
+  int Count() const { return lanes_; }
+
+ private:
+  class LaneWaits;
+  class SerialEvents;
+  void Work(DownloadEngine& engine);
+
+  FormPort& form_;
+  DownloadEngine& engine_;
+  const int lanes_;
+  std::unique_ptr<LaneWaits> waits_;
+  std::unique_ptr<SerialEvents> serialEvents_;
+  OperationEvents* events_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> waiting_;
+  bool closing_ = false;
+  std::vector<std::unique_ptr<DownloadEngine>> engines_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace lecdl
