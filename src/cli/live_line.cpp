@@ -55,7 +55,7 @@ std::string Tail(const std::vector<Figure>& figures, int dropped) {
 
 std::string LiveLineText(const LiveStatus& status, int columns) {
   const std::string head =
-      status.position > 0 ? "[" + std::to_string(status.position) + "/" + std::to_string(status.count) + "] " : "";
+      status.count > 0 ? "[" + std::to_string(status.position) + "/" + std::to_string(status.count) + "] " : "";
   const std::string title = OneLine(status.title);
   const int titleNeeds = std::min(DisplayWidth(title), kShortestTitle);
   const std::vector<Figure> figures = Figures(status);

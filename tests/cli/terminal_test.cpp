@@ -165,13 +165,17 @@ TEST(TerminalForm, SeveralAtOnceShowTheRunAsAWholeFittedToTheWidth) {
   row(3, RowPhase::Done, 1 << 20, 0);
   row(5, RowPhase::Resolving, 0, 0);
   const std::string text = err.str();
-  EXPECT_NE(text.find("[3/200] 第3讲"), std::string::npos) << text;  // a finished row keeps its line
-  const std::string last = text.substr(text.rfind('\r', text.size() - 4) + 1);
-  EXPECT_EQ(last, "[1/200] 4 at once    0%      15.0 MB/s   26:12 left\033[K") << text;
+  // Before any ended: "[0/200]".
+  EXPECT_NE(text.find("[0/200] 4 at once    0%    5.0 MB/s"), std::string::npos) << text;
+  EXPECT_NE(text.find("[3/200] 第3讲  done\n"), std::string::npos) << text;  // a finished row keeps its line
+  // One ended of 200, four under way (one not begun yet), at 15 MB/s together; no sizes.
+  const std::string whole = "[1/200] 4 at once    1%   15.0 MB/s     0:13 left\033[K";
+  EXPECT_EQ(text.substr(text.size() - whole.size()), whole) << text;
   columns = 21;
   row(5, RowPhase::Downloading, 0, 0);
-  const std::string narrow = err.str().substr(err.str().rfind('\r', err.str().size() - 4) + 1);
-  EXPECT_LE(DisplayWidth(narrow.substr(0, narrow.find('\033'))), 20) << narrow;
+  // Narrower: the line wrapped is erased, the title gives way and the percentage stays.
+  const std::string narrow = "[1/200] 4 a…ce    1%\033[K";
+  EXPECT_EQ(err.str().substr(err.str().size() - narrow.size()), narrow) << err.str();
 }
 
 TEST(ErrorLine, ALiveLineWrappedByANarrowerTerminalIsErasedWhole) {
