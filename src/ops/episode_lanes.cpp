@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ops/episode_task.h"
+
 namespace lecdl {
 
 // A lane's waits: a plain sleep that the run's cancel ends. Only the calling thread touches the
@@ -12,6 +14,8 @@ class EpisodeLanes::LaneWaits : public RunWaits {
   explicit LaneWaits(CancelToken& cancel) : cancel_(cancel) {}
   bool Wait(int ms) override { return cancel_.Sleep(std::chrono::milliseconds(std::max(ms, 0))); }
   CancelToken& RunCancel() override { return cancel_; }
+  // A task that ends is seen at once, and the lane takes its next episode.
+  bool WaitForTask(DownloadEngine& engine, int ms) override { return WaitForTaskOrCancel(cancel_, engine, ms); }
 
  private:
   CancelToken& cancel_;

@@ -38,6 +38,10 @@ struct EpisodeEnd {
 // Told the engine's progress after every poll.
 using ProgressWatch = std::function<void(const EngineStat& stat)>;
 
+// Waits at most `ms` for the engine's task to end, seeing a cancel within its poll interval;
+// false when cancelled. For waits that keep no window alive.
+bool WaitForTaskOrCancel(const CancelToken& cancel, DownloadEngine& engine, int ms);
+
 // Runs `param` to its end, telling `onProgress` after every progress poll. A cancelled task is
 // stopped before this returns.
 EpisodeEnd RunEpisodeTask(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,

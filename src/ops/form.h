@@ -17,6 +17,8 @@
 
 namespace lecdl {
 
+class DownloadEngine;
+
 // Edit boxes, by role; the window's form name stands beside each.
 enum class TextBox {
   EpisodeDirectory,  // 编辑框1: save directory of episode downloads
@@ -98,6 +100,9 @@ class RunWaits {
   // Waits `ms` milliseconds; false when the running operation was cancelled.
   virtual bool Wait(int ms) = 0;
   virtual CancelToken& RunCancel() = 0;
+  // Waits at most `ms` milliseconds for the engine's task to end; false when the running
+  // operation was cancelled. By default the whole plain wait, so a window stays alive meanwhile.
+  virtual bool WaitForTask(DownloadEngine& /*engine*/, int ms) { return Wait(ms); }
 };
 
 class FormPort : public RunWaits {
