@@ -14,6 +14,7 @@
 #include "cli/translate.h"
 #include "ops/batch_download.h"
 #include "engine/download_engine.h"
+#include "ops/episode_lanes.h"
 #include "ops/episode_task.h"
 #include "ops/list_export.h"
 #include "ops/runner.h"
@@ -159,7 +160,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   }
   if (!dryRun && !MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
-  if (context.download.parallel > 1) form.ShowRunAsWhole();
+  if (LanesFor(context.download) > 1) form.ShowRunAsWhole();
   DownloadEngine engine;
   RunOutcome outcome = DownloadAll(form, engine, context.download);
   // The rows' own causes (an episode without a video address) come with the downloads; the read's
@@ -196,7 +197,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, id);
     form.CheckRow(ListControl::SearchResults, row, true);
   }
-  if (context.download.parallel > 1) form.ShowRunAsWhole();
+  if (LanesFor(context.download) > 1) form.ShowRunAsWhole();
   DownloadEngine engine;
   return Finish(form, BatchDownload(form, engine, context.hosts, context.download), context, *saveDirectory,
                 DoneWords(context));

@@ -57,7 +57,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
   const std::vector<PageEpisode>& episodes = pageEpisodes.episodes;
   // The episodes' outcomes in page order, whichever lane ends first.
   std::deque<EpisodeSlot> slots;
-  EpisodeLanes lanes(form, engine, settings.parallel);
+  EpisodeLanes lanes(form, engine, LanesFor(settings));
   OperationEvents& events = lanes.Events();
 
   // Address pages are fetched a few episodes ahead while the downloads go on.

@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "engine/download_engine.h"
+#include "ops/episode_task.h"
 #include "ops/events.h"
 #include "ops/form.h"
 
 namespace lecdl {
+
+// The lanes a run takes: a dry run fetches nothing, and plans its files in page order, one lane.
+inline int LanesFor(const DownloadSettings& settings) { return settings.dryRun ? 1 : settings.parallel; }
 
 class EpisodeLanes {
  public:

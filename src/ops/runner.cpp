@@ -183,7 +183,7 @@ RunOutcome RunRows(FormPort& form, DownloadEngine& engine, const DownloadSetting
   if (!ReadySaveFolder(form, TextBox::EpisodeDirectory, settings.dryRun)) return RunOutcome::Ended(RunEnd::Refused);
   RowRun run(form, engine, settings, checkedOnly ? CheckedRowCount(form) : form.RowCount(ListControl::Episodes));
   {
-    EpisodeLanes lanes(form, engine, settings.parallel);
+    EpisodeLanes lanes(form, engine, LanesFor(settings));
     for (int row = 0; row < run.RowCount(); ++row) {
       if (checkedOnly && !form.IsRowChecked(ListControl::Episodes, row)) continue;
       if (!run.Row(row, lanes)) break;

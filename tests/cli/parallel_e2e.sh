@@ -57,6 +57,12 @@ run download 400004700 --number --parallel 4 -o "$work/four" --json
 check "download --parallel 4 again: every episode complete, nothing fetched" \
   test "$(grep -c '"state":"complete"' "$work/out")" -eq 5
 
+# A dry run plans in page order whatever --parallel says.
+run download 400012000 --range 1-12 --dry-run -o "$work/plan"
+cp "$work/out" "$work/plan.one"
+run download 400012000 --range 1-12 --dry-run --parallel 4 -o "$work/plan"
+check "download --dry-run --parallel 4: the plan of one at a time, in page order" cmp -s "$work/out" "$work/plan.one"
+
 # Each episode has its own outcome: one fails, the others are saved.
 run download 400050557 --parallel 3 -o "$work/mixed" --json
 check "download --parallel 3, one 404: exit 1 (got $status)" test "$status" -eq 1
