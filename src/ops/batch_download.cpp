@@ -85,6 +85,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
       events.Row(event);
       return true;
     }
+    if (!lanes.WaitForLane()) return false;
     event.phase = RowPhase::Resolving;
     events.Row(event);
     if (!form.Wait(0)) return false;
@@ -93,7 +94,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
                                                   : episodes[i].fileName;
     const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), name};
     event.address = source.url;
-    const bool added = lanes.Add([&, event, source](DownloadEngine& laneEngine, RunWaits& waits) mutable {
+    lanes.Add([&, event, source](DownloadEngine& laneEngine, RunWaits& waits) mutable {
       const EpisodeSaved saved = SaveEpisode(waits, laneEngine, settings, folder, source,
                                              [&](const EngineStat& stat) {
                                                event.phase = RowPhase::Downloading;
@@ -115,7 +116,7 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
       event.bytes = saved.bytes;
       events.Row(event);
     });
-    return added && form.Wait(0);
+    return form.Wait(0);
   };
   const bool walked = FetchInPageOrder(static_cast<int>(episodes.size()), kDefaultFetchJobs, steps, &form.RunCancel());
   lanes.Finish();

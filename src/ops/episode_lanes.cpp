@@ -61,22 +61,24 @@ EpisodeLanes::EpisodeLanes(FormPort& form, DownloadEngine& engine, int lanes)
 
 EpisodeLanes::~EpisodeLanes() { Finish(); }
 
-bool EpisodeLanes::Add(Job job) {
-  if (lanes_ == 1) {
-    job(engine_, form_);
-    return true;
-  }
+bool EpisodeLanes::WaitForLane() {
+  if (lanes_ == 1) return true;  // the one lane is this thread: a cancel ends the episode itself
   const CancelToken& cancel = form_.RunCancel();
   std::unique_lock<std::mutex> hold(mutex_);
-  // One job waits at most: what comes next is decided as late as it can be.
-  while (!waiting_.empty()) {
+  while (static_cast<int>(waiting_.size()) + working_ >= lanes_) {
     if (cancel.Cancelled()) return false;
     changed_.wait_for(hold, CancelToken::kPollInterval);
   }
-  if (cancel.Cancelled() || closing_) return false;
-  waiting_.push_back(std::move(job));
+  return !cancel.Cancelled();
+}
+
+void EpisodeLanes::Add(Job job) {
+  if (lanes_ == 1) return job(engine_, form_);
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    waiting_.push_back(std::move(job));
+  }
   changed_.notify_all();
-  return true;
 }
 
 void EpisodeLanes::Finish() {
@@ -98,10 +100,15 @@ void EpisodeLanes::Work(DownloadEngine& engine) {
       if (waiting_.empty()) return;
       job = std::move(waiting_.front());
       waiting_.pop_front();
+      ++working_;
     }
-    changed_.notify_all();
     // A job not begun when the run was cancelled is left for the next run.
     if (!waits_->RunCancel().Cancelled()) job(engine, *waits_);
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      --working_;
+    }
+    changed_.notify_all();
   }
 }
 

@@ -34,9 +34,11 @@ class EpisodeLanes {
   EpisodeLanes(const EpisodeLanes&) = delete;
   EpisodeLanes& operator=(const EpisodeLanes&) = delete;
 
-  // Hands `job` to a lane, waiting while every lane has one waiting already. False, with the job
-  // dropped, once the run is cancelled.
-  bool Add(Job job);
+  // Waits until a lane is free for the next episode, so that no episode is begun before a lane
+  // can take it; false once the run is cancelled. With one lane, at once true.
+  bool WaitForLane();
+  // Hands `job` to the lane WaitForLane found free (with one lane: runs it here and now).
+  void Add(Job job);
   // Waits until every job added has ended.
   void Finish();
 
@@ -59,6 +61,7 @@ class EpisodeLanes {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> waiting_;
+  int working_ = 0;  // jobs a lane has taken and not ended
   bool closing_ = false;
   std::vector<std::unique_ptr<DownloadEngine>> engines_;
   std::vector<std::thread> threads_;

@@ -54,6 +54,10 @@ class RowRun {
   // already complete or failed). The row's outcome is kept in row order whichever lane ends
   // first. False when the run was cancelled.
   bool Row(int row, EpisodeLanes& lanes) {
+    if (!lanes.WaitForLane()) {
+      cutOff_ = true;
+      return false;
+    }
     const EpisodeRowSource& source = sources_[static_cast<size_t>(row)];
     RowEvent event;
     event.row = row;
@@ -77,7 +81,7 @@ class RowRun {
     const std::string fileName =
         settings_.numberFiles ? NumberedName(source.position, source.linkCount, source.fileName) : source.fileName;
     const EpisodeSource episode{source.seriesId, event.address, fileName};
-    return lanes.Add([this, &slot, &lanes, event, episode, folder = *folder](DownloadEngine& engine, RunWaits& waits) mutable {
+    lanes.Add([this, &slot, &lanes, event, episode, folder = *folder](DownloadEngine& engine, RunWaits& waits) mutable {
       const EpisodeSaved saved = SaveEpisode(waits, engine, settings_, folder, episode, [&](const EngineStat& stat) {
         event.phase = RowPhase::Downloading;
         event.bytes = stat.bytes;
@@ -86,12 +90,14 @@ class RowRun {
         lanes.Events().Row(event);
       });
       Ended(slot, event, lanes.Events(), saved);
-    }) && !slot.cancelled;
+    });
+    return !slot.cancelled;
   }
 
   // The rows' outcomes in row order, once every lane has ended; a row cut off by a cancel has
   // none, and ends the run as cancelled.
   RunOutcome& Outcome() {
+    if (cutOff_) outcome_.end = RunEnd::Cancelled;
     for (Slot& slot : slots_) {
       // A row whose lane never began it was cut off too.
       if (slot.ended) {
@@ -168,6 +174,7 @@ class RowRun {
   Cause folderError_;
   // Rows in the order they started; a deque, so a lane's slot stays where it is while rows are added.
   std::deque<Slot> slots_;
+  bool cutOff_ = false;  // cancelled while waiting for a lane
   RunOutcome outcome_;
 };
 
