@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run-all.sh - every benchmark in one run: the text benchmark (Google Benchmark), the download
 # benchmark against curl and aria2c (bench/download.sh) and the series-resolution benchmark
-# (bench/resolve.sh) and the re-run of a finished series (bench/rerun.sh). Builds what they need first. Each prints its own figures and targets.
+# (bench/resolve.sh), the re-run of a finished series (bench/rerun.sh) and several episodes at
+# once against aria2c (bench/parallel.sh). Builds what they need first. Each prints its own figures and targets.
 #
 # Needs: the build dependencies (scripts/install-deps.sh) and, for the downloads, nginx-light,
 # curl, aria2 and time (apt-get install -y nginx-light curl aria2 time).
@@ -26,4 +27,7 @@ BIN=$BUILD/bin bash bench/resolve.sh || status=1
 echo
 echo "== rerun =="
 BIN=$BUILD/bin bash bench/rerun.sh || status=1
+echo
+echo "== parallel =="
+BIN=$BUILD/bin bash bench/parallel.sh || status=1
 exit "$status"

@@ -14,7 +14,7 @@ _lecdl() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      --config | --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --field | --only | -o | --connections | \
+      --config | --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --field | --only | -o | --connections | --parallel | \
         --encoding)
         ((i++)) ;;
       -?*) ;;
@@ -58,7 +58,7 @@ _lecdl() {
     --field)
       mapfile -t COMPREPLY < <(compgen -W "all title teacher school caption" -- "$cur")
       return ;;
-    --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --only | --connections)
+    --limit-rate | --retries | --timeout | --proxy | --range | --jobs | --only | --connections | --parallel)
       return ;;  # a value of the user's own
   esac
 
@@ -72,9 +72,9 @@ _lecdl() {
       fi
       return ;;
     list) options="--range --jobs --json" ;;
-    download) options="--range --only -o --connections --number --dry-run --json" ;;
+    download) options="--range --only -o --connections --parallel --number --dry-run --json" ;;
     search) options="--field --json" ;;
-    batch) options="-o --connections --number --dry-run --json" ;;
+    batch) options="-o --connections --parallel --number --dry-run --json" ;;
     export)
       options="--titles --addresses --range --encoding --unix"
       # export URL|ID FILE: the word after the series is the file to write.

@@ -33,6 +33,7 @@ complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l dry-run -d 
 complete -c lecdl -n '__fish_seen_subcommand_from download batch' -s o -x -a '(__fish_complete_directories)' -d 'Save folder'
 complete -c lecdl -n '__fish_seen_subcommand_from get' -s o -r -F -d 'File to write'
 complete -c lecdl -n '__fish_seen_subcommand_from download batch get' -l connections -x -d 'Connections per download (1-16)'
+complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l parallel -x -d 'Episodes downloaded at once (1-8)'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l titles -d 'Write the title list'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l addresses -d 'Write the address list'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l encoding -x -a 'gbk utf-8' -d 'Encoding of the file (default gbk)'

@@ -14,6 +14,7 @@ RunConfig LoadRunConfig(const std::filesystem::path& settingsPath) {
   config.episodeDirectory = ReadSetting(settings, kEpisodeDirectoryKey);
   config.seriesDirectory = ReadSetting(settings, kSeriesDirectoryKey);
   config.connections = ReadConnections(settings);
+  config.parallel = ReadParallel(settings);
   return config;
 }
 

@@ -19,6 +19,7 @@ struct RunConfig {
   std::string episodeDirectory;  // path text (GBK): the saved LJ
   std::string seriesDirectory;   // path text (GBK): the saved LJ1
   int connections = kDefaultConnections;
+  int parallel = kDefaultParallel;  // the command line's only
   // UTF-8: a file in an encoding that is not read (its settings take their defaults), and hosts
   // that are no hosts (the defaults stand in for them).
   std::string settingsProblem;

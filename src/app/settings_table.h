@@ -21,6 +21,9 @@ inline constexpr SettingKey kEpisodeDirectoryKey{"PZXM", "LJ", ""};
 inline constexpr SettingKey kSeriesDirectoryKey{"PZXM", "LJ1", ""};
 // Connections per download (1 to kMaxConnections of connections.h).
 inline constexpr SettingKey kConnectionsKey{"DOWNLOAD", "connections", "1"};
+// Episodes downloaded at the same time by the command line (1 to kMaxParallel of connections.h);
+// the window saves one after the other whatever it says.
+inline constexpr SettingKey kParallelKey{"DOWNLOAD", "parallel", "1"};
 // Where the programs find the video site and the maker's servers: "host" or "host:port", no
 // scheme; the feedback page is a full address.
 inline constexpr SettingKey kSiteHostKey{"HOSTS", "site", "127.0.0.1:8765"};

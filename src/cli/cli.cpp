@@ -147,6 +147,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   DownloadSettings downloads;
   ApplyToTask(fetchOptions, *rate, downloads.task);
   downloads.task.connections = config.connections;
+  downloads.parallel = config.parallel;
   // The live line follows the downloads' progress events: five a second.
   downloads.pollMs = 200;
   for (const auto& command : commands) {

@@ -42,15 +42,25 @@ void RefuseEmpty(const CLI::Option* option) {
   }
 }
 
-// --connections and --number, for the commands that download.
+// --connections, --parallel and --number, for the commands that download.
 struct DownloadOptions {
   int connections = 0;  // 0: the settings'
+  int parallel = 0;     // 0: the settings'
+  bool takesParallel = false;  // a command of one file downloads it alone
   bool numberFiles = false;
   bool dryRun = false;
 
   void AddConnections(CLI::App* command) {
     command->add_option("--connections", connections, Tr("Connections per download (default: the settings, else 1)"))
         ->check(CLI::Range(1, kMaxConnections))
+        ->option_text("N");
+  }
+  void AddParallel(CLI::App* command) {
+    takesParallel = true;
+    command->add_option("--parallel", parallel,
+                        Tr("Episodes downloaded at the same time (default: the settings, else 1); "
+                           "at most 16 connections in all"))
+        ->check(CLI::Range(1, kMaxParallel))
         ->option_text("N");
   }
   void AddNumber(CLI::App* command) {
@@ -64,6 +74,8 @@ struct DownloadOptions {
   }
   void Shape(DownloadSettings& settings) const {
     if (connections > 0) settings.task.connections = connections;
+    if (!takesParallel) settings.parallel = 1;
+    if (parallel > 0) settings.parallel = parallel;
     settings.numberFiles = numberFiles;
     settings.dryRun = dryRun;
   }
@@ -127,6 +139,7 @@ class Download : public SeriesCommand {
     folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"))->option_text("DIR");
     options_.AddNumber(app_);
     options_.AddConnections(app_);
+    options_.AddParallel(app_);
     options_.AddDryRun(app_);
     app_->add_flag("--json", json_, EpisodeJsonHelp());
   }
@@ -153,6 +166,7 @@ class Batch : public Command {
     folder_ = app_->add_option("-o", directory_, Tr("Save directory (default: the saved one)"))->option_text("DIR");
     options_.AddNumber(app_);
     options_.AddConnections(app_);
+    options_.AddParallel(app_);
     options_.AddDryRun(app_);
     app_->add_flag("--json", json_, EpisodeJsonHelp());
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/connections.h"
 #include "app/settings_table.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
@@ -13,6 +14,7 @@
 #include "cli/translate.h"
 #include "ops/batch_download.h"
 #include "engine/download_engine.h"
+#include "ops/episode_lanes.h"
 #include "ops/episode_task.h"
 #include "ops/list_export.h"
 #include "ops/runner.h"
@@ -118,9 +120,22 @@ std::optional<std::string> SeriesIdFrom(const std::string& argument, const Hosts
 
 }  // namespace
 
+bool ConnectionsInBound(const CommandContext& context) {
+  const DownloadSettings& download = context.download;
+  const int inAll = download.parallel * download.task.connections;
+  if (inAll <= kMaxConnectionsInAll) return true;
+  context.err << TrFill("lecdl: %s episodes at once with %s connections each make %s connections; at most %s in all "
+                        "(lower --parallel or --connections)",
+                        {std::to_string(download.parallel), std::to_string(download.task.connections),
+                         std::to_string(inAll), std::to_string(kMaxConnectionsInAll)})
+              << '\n';
+  return false;
+}
+
 int DownloadCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
                     const std::vector<int>& only, const std::string& directory, bool json) {
   // The arguments are checked before the save folder is made: a refusal leaves nothing behind.
+  if (!ConnectionsInBound(context)) return kExitBadInput;
   if (!IsSeriesAddress(SeriesAddressArgument(url, context.hosts), context.hosts)) {
     context.err << NotASeriesAddressText(context.hosts) << '\n';
     return kExitBadInput;
@@ -144,6 +159,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
   }
   if (!dryRun && !MakeSaveFolder(context, *saveDirectory)) return kExitBadInput;
   form.SetText(TextBox::EpisodeDirectory, *saveDirectory);
+  if (LanesFor(context.download) > 1) form.ShowRunAsWhole();
   DownloadEngine engine;
   RunOutcome outcome = DownloadAll(form, engine, context.download);
   // The rows' own causes (an episode without a video address) come with the downloads; the read's
@@ -156,6 +172,7 @@ int DownloadCommand(const CommandContext& context, const std::string& url, const
 
 int BatchCommand(const CommandContext& context, const std::vector<std::string>& series, const std::string& directory,
                  bool json) {
+  if (!ConnectionsInBound(context)) return kExitBadInput;
   std::vector<std::string> ids;
   for (const std::string& argument : series) {
     const auto id = SeriesIdFrom(argument, context.hosts);
@@ -179,6 +196,7 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
     form.SetCell(ListControl::SearchResults, row, kSeriesIdColumn, id);
     form.CheckRow(ListControl::SearchResults, row, true);
   }
+  if (LanesFor(context.download) > 1) form.ShowRunAsWhole();
   DownloadEngine engine;
   return Finish(form, BatchDownload(form, engine, context.hosts, context.download), context, *saveDirectory,
                 DoneWords(context));

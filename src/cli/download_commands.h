@@ -11,6 +11,10 @@
 
 namespace lecdl {
 
+// False, with the message on `err`, when the episodes at once would open more than
+// kMaxConnectionsInAll connections together.
+bool ConnectionsInBound(const CommandContext& context);
+
 int DownloadCommand(const CommandContext& context, const std::string& url, const std::optional<RangeOption>& range,
                     const std::vector<int>& only, const std::string& directory, bool json);
 // `series`: series ids or series addresses.

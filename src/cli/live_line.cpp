@@ -37,7 +37,7 @@ std::vector<Figure> Figures(const LiveStatus& status) {
   if (std::string percent = PercentText(status.received, status.total); !percent.empty()) {
     figures.push_back({3, std::move(percent)});
   }
-  figures.push_back({2, SizePairText(status.received, status.total)});
+  if (status.sizes) figures.push_back({2, SizePairText(status.received, status.total)});
   figures.push_back({0, PadLeft(status.bytesPerSecond > 0 ? HumanBytes(status.bytesPerSecond) + "/s" : "--", kSpeedWidth)});
   figures.push_back({1, PadLeft(status.secondsLeft ? DurationText(*status.secondsLeft) : "--:--", kTimeLeftWidth) + " " + Tr("left")});
   return figures;
@@ -55,7 +55,7 @@ std::string Tail(const std::vector<Figure>& figures, int dropped) {
 
 std::string LiveLineText(const LiveStatus& status, int columns) {
   const std::string head =
-      status.position > 0 ? "[" + std::to_string(status.position) + "/" + std::to_string(status.count) + "] " : "";
+      status.count > 0 ? "[" + std::to_string(status.position) + "/" + std::to_string(status.count) + "] " : "";
   const std::string title = OneLine(status.title);
   const int titleNeeds = std::min(DisplayWidth(title), kShortestTitle);
   const std::vector<Figure> figures = Figures(status);

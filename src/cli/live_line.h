@@ -10,10 +10,11 @@
 namespace lecdl {
 
 struct LiveStatus {
-  int position = 0;  // n of "[n/N]"; 0: no counter
-  int count = 0;
+  int position = 0;  // n of "[n/N]"
+  int count = 0;     // 0: no counter
   std::string title;  // UTF-8, control characters allowed (they are shown as spaces)
   bool transfer = false;  // false: the title alone (a state, not a download)
+  bool sizes = true;       // "1.2/3.4 MB" among the figures
   std::int64_t received = 0;
   std::int64_t total = -1;  // -1 while unknown
   double bytesPerSecond = 0;

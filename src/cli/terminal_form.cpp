@@ -54,12 +54,14 @@ void TerminalForm::Series(const SeriesEvent& event) {
   }
   // A batch's series: a heading once its page is read; a failure is named by the closing report.
   if (event.phase != RowPhase::Downloading || display_ == Display::Quiet) return;
+  if (whole_) tally_.Start(0);
   const std::string title = GbkToUtf8(event.courseTitle);
   Print(TrFill("series %s of %s: %s", {std::to_string(event.index), std::to_string(event.count),
                                        title.empty() ? GbkToUtf8(event.seriesId) : title + " (" + GbkToUtf8(event.seriesId) + ")"}));
 }
 
 void TerminalForm::Row(const RowEvent& event) {
+  if (whole_) return TallyRow(event);
   switch (event.phase) {
     case RowPhase::Queued:
       ShowStatus(TrFill("Video title: %s  video address %s read",
@@ -84,6 +86,42 @@ void TerminalForm::Row(const RowEvent& event) {
       WriteRecord(event);
       break;
   }
+}
+
+void TerminalForm::ShowRunAsWhole() { whole_ = true; }
+
+void TerminalForm::TallyRow(const RowEvent& event) {
+  const RunTally::Key key{event.seriesRow, event.row >= 0 ? event.row : event.index};
+  if (tally_.Ended() == 0 && tally_.UnderWay() == 0) tally_.Start(event.count);
+  switch (event.phase) {
+    case RowPhase::Queued:
+      return;
+    case RowPhase::Resolving:
+      tally_.Begin(key);
+      break;
+    case RowPhase::Downloading:
+      tally_.Progress(key, event.bytes, event.total, event.bytesPerSecond);
+      break;
+    case RowPhase::Done:
+    case RowPhase::AlreadyComplete:
+    case RowPhase::Failed:
+      tally_.End(key, event.phase == RowPhase::Failed ? -1 : event.bytes);
+      FinishRow(event);
+      WriteRecord(event);
+      break;
+    case RowPhase::Skipped:
+      tally_.End(key, -1);
+      WriteRecord(event);
+      break;
+  }
+  RenderWhole();
+}
+
+void TerminalForm::RenderWhole() {
+  if (display_ != Display::Live) return;
+  // Nothing under way: the last finished line stands alone until the next episode begins.
+  if (tally_.UnderWay() == 0) return CloseLine();
+  Render(tally_.Status(TrFill("%s at once", {std::to_string(tally_.UnderWay())})));
 }
 
 void TerminalForm::WriteRecordsTo(std::ostream& out) { records_ = &out; }

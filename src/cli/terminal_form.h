@@ -19,6 +19,7 @@
 #include "cli/error_line.h"
 #include "cli/live_line.h"
 #include "cli/live_figures.h"
+#include "cli/run_tally.h"
 #include "engine/download_engine.h"
 
 namespace lecdl {
@@ -50,6 +51,9 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   // A dry run: rows say "to save", and each episode becomes a record on `out` of what it would be:
   // "would_save" or "complete", and its path (tab-separated, or the JSON line).
   void PlanOnly(std::ostream& out, bool json);
+  // Several episodes download at once: the live line shows the run as a whole
+  // ("[12/200] 4 at once  37%  41.2 MB/s  2:10 left") instead of one row.
+  void ShowRunAsWhole();
   // Lines of the command's own (a report, a summary): the live line is closed first, and on a
   // terminal they are wrapped to its width. Written in every display, quiet too.
   void Say(const std::string& utf8Lines);
@@ -79,6 +83,13 @@ class TerminalForm : public MemoryForm, private OperationEvents {
   std::ostream* records_ = nullptr;
   bool dryRun_ = false;
   bool planJson_ = false;
+
+  void TallyRow(const RowEvent& event);
+  void RenderWhole();
+
+  // The run as a whole, when several episodes download at once.
+  bool whole_ = false;
+  RunTally tally_;
 
   // The row being downloaded.
   LiveStatus row_;

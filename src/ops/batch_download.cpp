@@ -1,10 +1,12 @@
 #include "ops/batch_download.h"
 
+#include <deque>
 #include <vector>
 
 #include "os/file_io.h"
 #include "os/path_text.h"
 #include "ops/safe_name.h"
+#include "ops/episode_lanes.h"
 #include "ops/episode_save.h"
 #include "ops/save_folder.h"
 #include "ops/save_place.h"
@@ -41,15 +43,24 @@ struct BatchSeries {
   std::string courseTitle;  // GBK
 };
 
+// One episode's outcome while its lane works on it.
+struct EpisodeSlot {
+  ItemOutcome item;
+  bool ended = false;
+};
+
 // Downloads the episodes of one series into `folder`; false when the user cancelled.
 bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts, const DownloadSettings& settings,
                       const BatchSeries& batch, const std::string& page, const std::filesystem::path& folder,
                       RunOutcome& series) {
   const PageEpisodes pageEpisodes = EpisodesOfPage(page, batch.id);
   const std::vector<PageEpisode>& episodes = pageEpisodes.episodes;
-  OperationEvents& events = form.Events();
+  // The episodes' outcomes in page order, whichever lane ends first.
+  std::deque<EpisodeSlot> slots;
+  EpisodeLanes lanes(form, engine, LanesFor(settings));
+  OperationEvents& events = lanes.Events();
 
-  // Address pages are fetched a few episodes ahead while the downloads go one by one.
+  // Address pages are fetched a few episodes ahead while the downloads go on.
   LinkSteps<size_t, FetchedPage> steps;
   steps.choose = [](int n) { return std::optional<size_t>(n - 1); };
   steps.fetch = [&](FetchSession& session, const size_t& i) {
@@ -63,13 +74,18 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     event.count = static_cast<int>(episodes.size());
     event.title = episodes[i].title;
     event.seriesId = batch.id;
+    EpisodeSlot& slot = slots.emplace_back();
+    slot.item = {event.position, episodes[i].title, ItemState::Done, {}, {}};
     if (Cause problem = AddressPageProblem(addressPage)) {
-      series.Add(event.position, episodes[i].title, ItemState::Skipped, problem);
+      slot.item.state = ItemState::Skipped;
+      slot.item.cause = problem;
+      slot.ended = true;
       event.phase = RowPhase::Skipped;
       event.cause = problem;
       events.Row(event);
       return true;
     }
+    if (!lanes.WaitForLane()) return false;
     event.phase = RowPhase::Resolving;
     events.Row(event);
     if (!form.Wait(0)) return false;
@@ -79,29 +95,42 @@ bool DownloadEpisodes(FormPort& form, DownloadEngine& engine, const Hosts& hosts
     const EpisodeSource source{batch.id, VideoAddressOf(addressPage.text, hosts.video), name,
                                PlayIdOf(episodes[i].link)};
     event.address = source.url;
-    const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source,
-                                           [&](const EngineStat& stat) {
-                                             event.phase = RowPhase::Downloading;
-                                             event.bytes = stat.bytes;
-                                             event.total = stat.total;
-        event.bytesPerSecond = stat.bytesPerSecond;
-                                             events.Row(event);
-                                           });
-    if (saved.result == EpisodeResult::Cancelled) return false;
-    const bool failed = saved.result == EpisodeResult::Failed;
-    const bool complete = saved.result == EpisodeResult::AlreadyComplete;
-    ItemOutcome& item = series.Add(event.position, episodes[i].title,
-                                   failed ? ItemState::Failed : complete ? ItemState::AlreadyComplete : ItemState::Done,
-                                   saved.cause);
-    item.note = saved.note;
-    event.phase = failed ? RowPhase::Failed : complete ? RowPhase::AlreadyComplete : RowPhase::Done;
-    event.cause = saved.cause;
-    event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
-    event.bytes = saved.bytes;
-    events.Row(event);
+    lanes.Add([&, event, source](DownloadEngine& laneEngine, RunWaits& waits) mutable {
+      const EpisodeSaved saved = SaveEpisode(waits, laneEngine, settings, folder, source,
+                                             [&](const EngineStat& stat) {
+                                               event.phase = RowPhase::Downloading;
+                                               event.bytes = stat.bytes;
+                                               event.total = stat.total;
+                                               event.bytesPerSecond = stat.bytesPerSecond;
+                                               events.Row(event);
+                                             });
+      if (saved.result == EpisodeResult::Cancelled) return;
+      const bool failed = saved.result == EpisodeResult::Failed;
+      const bool complete = saved.result == EpisodeResult::AlreadyComplete;
+      slot.item.state = failed ? ItemState::Failed : complete ? ItemState::AlreadyComplete : ItemState::Done;
+      slot.item.cause = saved.cause;
+      slot.item.note = saved.note;
+      slot.ended = true;
+      event.phase = failed ? RowPhase::Failed : complete ? RowPhase::AlreadyComplete : RowPhase::Done;
+      event.cause = saved.cause;
+      event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
+      event.bytes = saved.bytes;
+      events.Row(event);
+    });
     return form.Wait(0);
   };
-  return FetchInPageOrder(static_cast<int>(episodes.size()), kDefaultFetchJobs, steps, &form.RunCancel());
+  const bool walked = FetchInPageOrder(static_cast<int>(episodes.size()), kDefaultFetchJobs, steps, &form.RunCancel());
+  lanes.Finish();
+  // An episode cut off by a cancel, or never begun, has no outcome: the run ends there.
+  bool whole = walked;
+  for (EpisodeSlot& slot : slots) {
+    if (slot.ended) {
+      series.items.push_back(std::move(slot.item));
+    } else {
+      whole = false;
+    }
+  }
+  return whole;
 }
 
 // Downloads one ticked series; false when the user cancelled. The row ends with "下载结束" only

@@ -22,7 +22,7 @@ bool NamesAVideo(std::string_view address) {
   return address.find("://") != std::string_view::npos && UrlPath(address) != "/";
 }
 
-EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+EpisodeSaved SaveEpisode(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,
                          const ProgressWatch& onProgress) {
   if (!NamesAVideo(source.url)) return {EpisodeResult::Failed, CauseCode::NoVideoAddress, {}, {}, 0};

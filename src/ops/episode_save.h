@@ -33,7 +33,7 @@ struct EpisodeSaved {
   std::filesystem::path path;  // the file chosen for the episode; empty before one was
   std::int64_t bytes = 0;      // its size once saved or found complete
 };
-EpisodeSaved SaveEpisode(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+EpisodeSaved SaveEpisode(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,
                          const ProgressWatch& onProgress);
 

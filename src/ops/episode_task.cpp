@@ -13,11 +13,11 @@ constexpr int kSliceMs = 100;
 
 enum class WaitEnd { PeriodOver, TaskEnded, Cancelled };
 
-WaitEnd WaitOnePoll(FormPort& form, DownloadEngine& engine, int pollMs) {
+WaitEnd WaitOnePoll(RunWaits& form, DownloadEngine& engine, int pollMs) {
   for (int waited = 0; waited < pollMs;) {
     if (!engine.IsActive()) return WaitEnd::TaskEnded;
     const int slice = std::min(kSliceMs, pollMs - waited);
-    if (!form.Wait(slice)) return WaitEnd::Cancelled;
+    if (!form.WaitForTask(engine, slice)) return WaitEnd::Cancelled;
     waited += slice;
   }
   return WaitEnd::PeriodOver;
@@ -25,7 +25,19 @@ WaitEnd WaitOnePoll(FormPort& form, DownloadEngine& engine, int pollMs) {
 
 }  // namespace
 
-EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+bool WaitForTaskOrCancel(const CancelToken& cancel, DownloadEngine& engine, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+  for (;;) {
+    if (cancel.Cancelled()) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    if (engine.WaitUntilIdle(std::min<std::chrono::milliseconds>(left, CancelToken::kPollInterval))) {
+      return !cancel.Cancelled();
+    }
+  }
+}
+
+EpisodeEnd RunEpisodeTask(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
                           const TaskParam& param, const ProgressWatch& onProgress) {
   if (!engine.AddTask(param)) return {EpisodeResult::Failed, {CauseCode::NotUsableVideoAddress, {param.source}}};
   for (;;) {

@@ -24,6 +24,8 @@ struct DownloadSettings {
   // A dry run: each episode's file is chosen as the run would choose it, and nothing is made,
   // recorded or fetched (the series and address pages are still read).
   bool dryRun = false;
+  // Episodes saved at the same time, each on its own engine (1: one after the other).
+  int parallel = 1;
 };
 
 enum class EpisodeResult { Complete, AlreadyComplete, Failed, Cancelled };
@@ -36,9 +38,13 @@ struct EpisodeEnd {
 // Told the engine's progress after every poll.
 using ProgressWatch = std::function<void(const EngineStat& stat)>;
 
+// Waits at most `ms` for the engine's task to end, seeing a cancel within its poll interval;
+// false when cancelled. For waits that keep no window alive.
+bool WaitForTaskOrCancel(const CancelToken& cancel, DownloadEngine& engine, int ms);
+
 // Runs `param` to its end, telling `onProgress` after every progress poll. A cancelled task is
 // stopped before this returns.
-EpisodeEnd RunEpisodeTask(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings,
+EpisodeEnd RunEpisodeTask(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
                           const TaskParam& param, const ProgressWatch& onProgress);
 
 }  // namespace lecdl

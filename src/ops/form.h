@@ -17,6 +17,8 @@
 
 namespace lecdl {
 
+class DownloadEngine;
+
 // Edit boxes, by role; the window's form name stands beside each.
 enum class TextBox {
   EpisodeDirectory,  // 编辑框1: save directory of episode downloads
@@ -91,10 +93,23 @@ struct SaveDialogRequest {
   std::string initialDirectory;  // native path
 };
 
-class FormPort {
+// What a download task needs of its surroundings while it runs: its waits and the run's cancel.
+// A form is one; a lane of a run that saves several episodes at once is another (episode_lanes.h).
+class RunWaits {
+ public:
+  virtual ~RunWaits() = default;
+  // Waits `ms` milliseconds; false when the running operation was cancelled.
+  virtual bool Wait(int ms) = 0;
+  virtual CancelToken& RunCancel() = 0;
+  // Waits at most `ms` milliseconds for the engine's task to end; false when the running
+  // operation was cancelled. By default the whole plain wait, so a window stays alive meanwhile.
+  virtual bool WaitForTask(DownloadEngine& /*engine*/, int ms) { return Wait(ms); }
+};
+
+class FormPort : public RunWaits {
  public:
   FormPort();
-  virtual ~FormPort();
+  ~FormPort() override;
 
   virtual std::string Text(TextBox box) = 0;
   virtual void SetText(TextBox box, const std::string& text) = 0;
@@ -122,7 +137,7 @@ class FormPort {
   }
   // Waits `ms` milliseconds (0: only lets the window catch up) while the window stays alive;
   // false when the user has cancelled the running operation.
-  virtual bool Wait(int ms) = 0;
+  bool Wait(int ms) override = 0;
   virtual void OpenFolder(const std::string& path) = 0;
   virtual void OpenAddress(const std::string& address) = 0;
   // True when the clipboard took the text.
@@ -131,7 +146,7 @@ class FormPort {
   virtual std::optional<std::string> AskSaveFile(const SaveDialogRequest& request) = 0;
   virtual std::optional<std::string> PickFolder(const std::string& title) = 0;
   // The running operation's cancel token: its fetches and waits end once it is set.
-  virtual CancelToken& RunCancel() = 0;
+  CancelToken& RunCancel() override = 0;
 
   // Where the running operation reports what happens. By default the window's texts written
   // onto this form's controls; the command line reports to its terminal instead.

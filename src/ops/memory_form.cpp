@@ -1,5 +1,7 @@
 #include "ops/memory_form.h"
 
+#include "ops/episode_task.h"
+
 #include <algorithm>
 
 #include <chrono>
@@ -92,6 +94,12 @@ void MemoryForm::ShowFailure(const std::string& gbkLead, const Cause& cause, con
   const std::string text = gbkLead + Utf8ToGbk(CauseWords(cause, Language::Chinese));
   messages.push_back({text, caption, MessageButtons::Ok, gbkLead, cause});
   if (onMessage) onMessage(messages.back());
+}
+
+bool MemoryForm::WaitForTask(DownloadEngine& engine, int ms) {
+  // A test's clock sees every wait whole; without one, a task that ends is seen at once.
+  if (onWait) return Wait(ms);
+  return WaitForTaskOrCancel(*cancel_, engine, ms);
 }
 
 bool MemoryForm::Wait(int ms) {

@@ -47,6 +47,7 @@ class MemoryForm : public FormPort {
   bool ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons) override;
   void ShowFailure(const std::string& gbkLead, const Cause& cause, const std::string& caption) override;
   bool Wait(int ms) override;
+  bool WaitForTask(DownloadEngine& engine, int ms) override;
   void OpenFolder(const std::string& path) override;
   void OpenAddress(const std::string& address) override;
   bool SetClipboard(const std::string& text) override;

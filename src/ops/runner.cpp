@@ -1,5 +1,7 @@
 #include "ops/runner.h"
 
+#include <atomic>
+#include <deque>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -7,6 +9,7 @@
 
 #include "os/path_text.h"
 #include "ops/safe_name.h"
+#include "ops/episode_lanes.h"
 #include "ops/episode_save.h"
 #include "ops/save_folder.h"
 #include "ops/save_place.h"
@@ -47,9 +50,14 @@ class RowRun {
 
   int RowCount() const { return static_cast<int>(sources_.size()); }
 
-  // Downloads one row: resolving, progress, then done, already complete or failed. False when the
-  // run was cancelled.
-  bool Row(int row) {
+  // Starts one row: resolving, its folder, then its download on a lane (progress, then done,
+  // already complete or failed). The row's outcome is kept in row order whichever lane ends
+  // first. False when the run was cancelled.
+  bool Row(int row, EpisodeLanes& lanes) {
+    if (!lanes.WaitForLane()) {
+      cutOff_ = true;
+      return false;
+    }
     const EpisodeRowSource& source = sources_[static_cast<size_t>(row)];
     RowEvent event;
     event.row = row;
@@ -60,42 +68,46 @@ class RowRun {
     event.seriesId = source.seriesId;
     event.address = form_.Cell(ListControl::Episodes, row, kEpisodeAddress);
     event.phase = RowPhase::Resolving;
-    form_.Events().Row(event);
-    ItemOutcome& item = outcome_.Add(row + 1, event.title, ItemState::Done);
+    lanes.Events().Row(event);
+    Slot& slot = slots_.emplace_back();
+    slot.item = {row + 1, event.title, ItemState::Done, {}, {}};
     const std::optional<std::filesystem::path> folder = Folder(source);
-    // No folder when its lock was still being waited for at a cancel: the run ends there.
-    const bool cancelled = IsCancelled(&form_.RunCancel());
-    EpisodeSaved saved{cancelled ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}, {}, 0};
-    if (folder) {
-      const std::string fileName =
-          settings_.numberFiles ? NumberedName(source.position, source.linkCount, source.fileName) : source.fileName;
-      const EpisodeSource episode{source.seriesId, event.address, fileName, source.playId};
-      saved = SaveEpisode(form_, engine_, settings_, *folder, episode, [&](const EngineStat& stat) {
+    if (!folder) {
+      // No folder when its lock was still being waited for at a cancel: the run ends there.
+      const bool cancelled = IsCancelled(&form_.RunCancel());
+      Ended(slot, event, lanes.Events(), {cancelled ? EpisodeResult::Cancelled : EpisodeResult::Failed, folderError_, {}, {}, 0});
+      return !cancelled;
+    }
+    const std::string fileName =
+        settings_.numberFiles ? NumberedName(source.position, source.linkCount, source.fileName) : source.fileName;
+    const EpisodeSource episode{source.seriesId, event.address, fileName, source.playId};
+    lanes.Add([this, &slot, &lanes, event, episode, folder = *folder](DownloadEngine& engine, RunWaits& waits) mutable {
+      const EpisodeSaved saved = SaveEpisode(waits, engine, settings_, folder, episode, [&](const EngineStat& stat) {
         event.phase = RowPhase::Downloading;
         event.bytes = stat.bytes;
         event.total = stat.total;
         event.bytesPerSecond = stat.bytesPerSecond;
-        form_.Events().Row(event);
+        lanes.Events().Row(event);
       });
+      Ended(slot, event, lanes.Events(), saved);
+    });
+    return !slot.cancelled;
+  }
+
+  // The rows' outcomes in row order, once every lane has ended; a row cut off by a cancel has
+  // none, and ends the run as cancelled.
+  RunOutcome& Outcome() {
+    if (cutOff_) outcome_.end = RunEnd::Cancelled;
+    for (Slot& slot : slots_) {
+      // A row whose lane never began it was cut off too.
+      if (slot.ended) {
+        outcome_.items.push_back(std::move(slot.item));
+      } else {
+        outcome_.end = RunEnd::Cancelled;
+      }
     }
-    item.note = saved.note;
-    if (saved.result == EpisodeResult::Cancelled) {
-      outcome_.items.pop_back();
-      outcome_.end = RunEnd::Cancelled;
-      return false;
-    }
-    item.state = saved.result == EpisodeResult::Failed            ? ItemState::Failed
-                 : saved.result == EpisodeResult::AlreadyComplete ? ItemState::AlreadyComplete
-                                                                  : ItemState::Done;
-    item.cause = saved.cause;
-    event.phase = item.state == ItemState::Failed            ? RowPhase::Failed
-                  : item.state == ItemState::AlreadyComplete ? RowPhase::AlreadyComplete
-                                                             : RowPhase::Done;
-    event.cause = saved.cause;
-    event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
-    event.bytes = saved.bytes;
-    form_.Events().Row(event);
-    return true;
+    slots_.clear();
+    return outcome_;
   }
 
   // The course folder to open at the end: the last one used, else the one the first row's
@@ -106,9 +118,35 @@ class RowRun {
     return CourseFolder(saveDirectory_, sources_.front().courseTitle, sources_.front().seriesId);
   }
 
-  RunOutcome& Outcome() { return outcome_; }
 
  private:
+  // One row's outcome while its lane works on it.
+  struct Slot {
+    ItemOutcome item;
+    bool ended = false;
+    std::atomic<bool> cancelled{false};
+  };
+
+  static void Ended(Slot& slot, RowEvent& event, OperationEvents& events, const EpisodeSaved& saved) {
+    slot.item.note = saved.note;
+    if (saved.result == EpisodeResult::Cancelled) {
+      slot.cancelled = true;
+      return;
+    }
+    slot.ended = true;
+    slot.item.state = saved.result == EpisodeResult::Failed            ? ItemState::Failed
+                      : saved.result == EpisodeResult::AlreadyComplete ? ItemState::AlreadyComplete
+                                                                       : ItemState::Done;
+    slot.item.cause = saved.cause;
+    event.phase = slot.item.state == ItemState::Failed            ? RowPhase::Failed
+                  : slot.item.state == ItemState::AlreadyComplete ? RowPhase::AlreadyComplete
+                                                                  : RowPhase::Done;
+    event.cause = saved.cause;
+    event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
+    event.bytes = saved.bytes;
+    events.Row(event);
+  }
+
   // A course's folder is chosen at the first row that needs it, and kept for the run.
   std::optional<std::filesystem::path> Folder(const EpisodeRowSource& source) {
     const std::string key = source.seriesId + '\n' + source.courseTitle;
@@ -134,6 +172,9 @@ class RowRun {
   std::map<std::string, std::filesystem::path> folders_;
   std::optional<std::filesystem::path> lastFolder_;
   Cause folderError_;
+  // Rows in the order they started; a deque, so a lane's slot stays where it is while rows are added.
+  std::deque<Slot> slots_;
+  bool cutOff_ = false;  // cancelled while waiting for a lane
   RunOutcome outcome_;
 };
 
@@ -148,10 +189,14 @@ int CheckedRowCount(FormPort& form) {
 RunOutcome RunRows(FormPort& form, DownloadEngine& engine, const DownloadSettings& settings, bool checkedOnly) {
   if (!ReadySaveFolder(form, TextBox::EpisodeDirectory, settings.dryRun)) return RunOutcome::Ended(RunEnd::Refused);
   RowRun run(form, engine, settings, checkedOnly ? CheckedRowCount(form) : form.RowCount(ListControl::Episodes));
-  for (int row = 0; row < run.RowCount(); ++row) {
-    if (checkedOnly && !form.IsRowChecked(ListControl::Episodes, row)) continue;
-    if (!run.Row(row)) return std::move(run.Outcome());
-  }
+  {
+    EpisodeLanes lanes(form, engine, LanesFor(settings));
+    for (int row = 0; row < run.RowCount(); ++row) {
+      if (checkedOnly && !form.IsRowChecked(ListControl::Episodes, row)) continue;
+      if (!run.Row(row, lanes)) break;
+    }
+  }  // every lane has ended
+  if (run.Outcome().end == RunEnd::Cancelled) return std::move(run.Outcome());
   const int failed = run.Outcome().Count(ItemState::Failed) + run.Outcome().Count(ItemState::Skipped);
   form.Events().Tell({NoticeKind::DownloadsEnded, {}, {}, failed});
   form.OpenFolder(run.FolderText() + "/");
@@ -183,7 +228,10 @@ RunOutcome DownloadAgain(FormPort& form, DownloadEngine& engine, const DownloadS
   const int row = form.CurrentRow(ListControl::Episodes);  // kept for the whole run
   RowRun run(form, engine, settings, 1);
   if (row < 0 || row >= run.RowCount()) return Reported(form, {});  // no row selected: nothing to download
-  run.Row(row);
+  {
+    EpisodeLanes lanes(form, engine, 1);
+    run.Row(row, lanes);
+  }
   return Reported(form, std::move(run.Outcome()));
 }
 

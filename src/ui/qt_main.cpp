@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   options.window.hosts = config.hosts;
   options.window.settingsPath = *settingsPath;
   options.window.download.task.connections = config.connections;
+  // The window saves one video after the other: the settings' parallel= is the command line's.
   options.window.notice = notice;
   std::error_code error;
   options.workDir = std::filesystem::current_path(error);

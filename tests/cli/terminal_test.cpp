@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "cli/live_figures.h"
+#include "cli/display_width.h"
 #include "cli/error_line.h"
+#include "cli/run_tally.h"
 #include "cli/terminal_form.h"
 #include "ops/search.h"
 #include "text/encoding.h"
@@ -104,6 +106,76 @@ TEST(TerminalForm, OnATerminalTheLiveLineIsClosedBeforeAnythingElse) {
             "\ra.flv   50%\033[K\r\033[KExport finished!\n"
             "\rVideo titl…ss 1 read\033[K\r\033[K"
             "3 saved; files in /a\n/long/folder/name\n");
+}
+
+// Several episodes at once: progress of each row lands on that row, whatever order the rows'
+// events come in, and the live line shows the run as a whole.
+TEST(RunTally, EachRowKeepsItsOwnFiguresAndTheWholeIsEstimatedFromThem) {
+  RunTally tally;
+  tally.Start(4);
+  tally.Begin({-1, 0});
+  tally.Begin({-1, 1});
+  tally.Progress({-1, 1}, 100, 400, 10);
+  tally.Progress({-1, 0}, 300, 400, 30);
+  tally.Progress({-1, 1}, 200, 400, 20);  // row 1 again: row 0's figures stay
+  LiveStatus status = tally.Status("2 at once");
+  EXPECT_EQ(status.position, 0);
+  EXPECT_EQ(status.count, 4);
+  EXPECT_EQ(status.received, 500);
+  EXPECT_EQ(status.total, 1600);  // two not begun, taken at the size of those known
+  EXPECT_DOUBLE_EQ(status.bytesPerSecond, 50);
+  ASSERT_TRUE(status.secondsLeft);
+  EXPECT_EQ(*status.secondsLeft, 22);
+  tally.End({-1, 0}, 400);
+  tally.End({-1, 1}, -1);  // failed: its bytes count no more
+  status = tally.Status("0 at once");
+  EXPECT_EQ(status.position, 2);
+  EXPECT_EQ(status.received, 400);
+  EXPECT_EQ(status.total, 1200);
+  EXPECT_EQ(tally.UnderWay(), 0);
+  // A batch's next series starts the count afresh; nothing known yet: no percentage.
+  tally.Start(3);
+  tally.Begin({2, 1});
+  status = tally.Status("1 at once");
+  EXPECT_EQ(status.position, 0);
+  EXPECT_EQ(status.total, -1);
+  EXPECT_EQ(PercentText(status.received, status.total), "");
+}
+
+TEST(TerminalForm, SeveralAtOnceShowTheRunAsAWholeFittedToTheWidth) {
+  int columns = 200;
+  std::ostringstream err;
+  TerminalForm form(err, Display::Live, nullptr, [&columns] { return columns; });
+  form.ShowRunAsWhole();
+  const auto row = [&form](int index, RowPhase phase, std::int64_t bytes, double speed) {
+    RowEvent event;
+    event.row = index - 1;
+    event.index = index;
+    event.count = 200;
+    event.title = Utf8ToGbk("第" + std::to_string(index) + "讲");
+    event.phase = phase;
+    event.bytes = bytes;
+    event.total = 1 << 20;
+    event.bytesPerSecond = speed;
+    form.Events().Row(event);
+  };
+  for (int index = 1; index <= 4; ++index) row(index, RowPhase::Resolving, 0, 0);
+  for (int index = 1; index <= 4; ++index) row(index, RowPhase::Downloading, 1 << 19, 5 << 20);
+  columns = 61;
+  row(3, RowPhase::Done, 1 << 20, 0);
+  row(5, RowPhase::Resolving, 0, 0);
+  const std::string text = err.str();
+  // Before any ended: "[0/200]".
+  EXPECT_NE(text.find("[0/200] 4 at once    0%    5.0 MB/s"), std::string::npos) << text;
+  EXPECT_NE(text.find("[3/200] 第3讲  done\n"), std::string::npos) << text;  // a finished row keeps its line
+  // One ended of 200, four under way (one not begun yet), at 15 MB/s together; no sizes.
+  const std::string whole = "[1/200] 4 at once    1%   15.0 MB/s     0:13 left\033[K";
+  EXPECT_EQ(text.substr(text.size() - whole.size()), whole) << text;
+  columns = 21;
+  row(5, RowPhase::Downloading, 0, 0);
+  // Narrower: the line wrapped is erased, the title gives way and the percentage stays.
+  const std::string narrow = "[1/200] 4 a…ce    1%\033[K";
+  EXPECT_EQ(err.str().substr(err.str().size() - narrow.size()), narrow) << err.str();
 }
 
 TEST(ErrorLine, ALiveLineWrappedByANarrowerTerminalIsErasedWhole) {

@@ -1,5 +1,6 @@
 // Video files: every partial answer must be the matching slice of the whole
 // file, with headers a resuming downloader can rely on.
+#include <chrono>
 #include <string>
 
 #include "catalog.h"
@@ -122,3 +123,39 @@ TEST_F(VideoRangeTest, BlobsOfAnySizeAnswerRanges) {
 }
 
 }  // namespace
+// A host that caps each answer: the same bytes, at most the rate from the answer's first byte,
+// ranges included; and every file at the size asked for.
+TEST(VideoRateLimit, EachAnswerKeepsToTheRateWithTheSameBytes) {
+  demo::SiteOptions options;
+  options.port = 0;
+  options.rate_limit = 2'000'000;
+  options.video_size = 1'000'000;
+  demo::SiteServer capped(options);
+  options.rate_limit = 0;
+  options.video_size = 0;
+  demo::SiteServer open(options);
+  const demo::Series* s = demo::FindSeries(demo::ids::kExampleA);
+  const std::string path = demo::VideoPath(*s, 1);
+  httplib::Client plain("127.0.0.1", open.Port());
+  const auto whole = plain.Get(path.c_str());
+  ASSERT_TRUE(whole);
+  ASSERT_GT(whole->body.size(), 1'000'000u);
+
+  struct Case {
+    const char* range;
+    size_t first;
+    size_t length;
+  };
+  for (const Case& c : {Case{"", 0, 1'000'000}, Case{"bytes=500000-", 500'000, 500'000}}) {
+    httplib::Client client("127.0.0.1", capped.Port());
+    httplib::Headers headers;
+    if (*c.range) headers.emplace("Range", c.range);
+    const auto started = std::chrono::steady_clock::now();
+    const auto answer = client.Get(path.c_str(), headers);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(answer) << c.range;
+    EXPECT_EQ(answer->body, whole->body.substr(c.first, c.length)) << c.range;
+    // A lower bound only: at 2 MB/s, the bytes cannot come sooner than their share of a second.
+    EXPECT_GE(took, std::chrono::milliseconds(c.length * 1000 / 2'000'000 * 9 / 10)) << c.range;
+  }
+}

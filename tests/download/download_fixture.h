@@ -27,7 +27,7 @@ namespace lecdl {
 
 class DownloadTest : public ::testing::Test {
  protected:
-  DownloadTest() : server_(Ephemeral()) {
+  explicit DownloadTest(demo::SiteOptions options = Ephemeral()) : server_(std::move(options)) {
     const std::string host = server_.HostPort();
     hosts_.site = hosts_.video = hosts_.stats = hosts_.status = host;
     std::filesystem::create_directory(SaveDir());

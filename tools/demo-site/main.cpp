@@ -16,11 +16,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lecdl-demo-site [--port N] [--latency-ms N] [--announce-version N] [--mandatory]\n"
-    "                       [--print-requests]\n"
-    "                       [--update-page ADDRESS] [--fault FAULT@PLAYID]...\n"
+    "usage: lecdl-demo-site [--port N] [--latency-ms N] [--rate-limit BYTES_PER_S]\n"
+    "                       [--video-size BYTES] [--announce-version N] [--mandatory]\n"
+    "                       [--print-requests] [--update-page ADDRESS] [--fault FAULT@PLAYID]...\n"
     "  --port N        port on 127.0.0.1 (default 8765; 0 picks a free port)\n"
     "  --latency-ms N  delay every answer by N milliseconds (default 0)\n"
+    "  --rate-limit BYTES_PER_S\n"
+    "                  at most that many bytes a second on each video answer, as a\n"
+    "                  host that caps every connection (default 0: no cap)\n"
+    "  --video-size BYTES\n"
+    "                  every video file that many bytes long (default 0: the\n"
+    "                  catalogue's sizes of one or two megabytes)\n"
     "  --fault KIND[:ARG][,times=N]@PLAYID\n"
     "                  make GETs of a video file misbehave; PLAYID like 400050557_2, or *\n"
     "                  for every file; repeatable. times=N: only the first N GETs of each\n"
@@ -114,7 +120,9 @@ std::optional<int> ParseArgs(int argc, char** argv, demo::SiteOptions& options) 
     }
     bool is_port = arg == "--port" || arg.substr(0, 7) == "--port=";
     bool is_latency = arg == "--latency-ms" || arg.substr(0, 13) == "--latency-ms=";
-    if (!is_port && !is_latency) {
+    bool is_rate = arg == "--rate-limit" || arg.substr(0, 13) == "--rate-limit=";
+    bool is_size = arg == "--video-size" || arg.substr(0, 13) == "--video-size=";
+    if (!is_port && !is_latency && !is_rate && !is_size) {
       std::cerr << "unknown argument: " << arg << "\n" << kUsage;
       return 2;
     }
@@ -127,12 +135,18 @@ std::optional<int> ParseArgs(int argc, char** argv, demo::SiteOptions& options) 
       std::cerr << arg << " needs a value\n";
       return 2;
     }
-    auto n = ParseInt(value, is_port ? 65535 : 3600 * 1000);
+    auto n = ParseInt(value, is_port ? 65535 : is_latency ? 3600 * 1000 : 2'000'000'000);
     if (!n) {
       std::cerr << "bad value for " << arg.substr(0, eq) << ": " << value << "\n";
       return 2;
     }
-    (is_port ? options.port : options.latency_ms) = *n;
+    if (is_rate) {
+      options.rate_limit = *n;
+    } else if (is_size) {
+      options.video_size = *n;
+    } else {
+      (is_port ? options.port : options.latency_ms) = *n;
+    }
   }
   return std::nullopt;
 }

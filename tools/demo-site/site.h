@@ -40,6 +40,11 @@ struct SiteOptions {
   // Each request is printed on standard output as it arrives ("request GET /path bytes=0-99"),
   // for scripts that run the program and read what a client asked for.
   bool print_requests = false;
+  // Every video file this many bytes long instead of its catalogue size (0: the catalogue's).
+  std::int64_t video_size = 0;
+  // At most this many bytes a second of each video answer, as a host that caps every
+  // connection does (0: no cap). A fault that shapes the body has its own pace.
+  std::int64_t rate_limit = 0;
 };
 
 class DemoSite {

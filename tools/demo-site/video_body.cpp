@@ -3,6 +3,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 #include "video.h"
 
@@ -27,7 +30,8 @@ std::size_t Clamp(std::int64_t v, std::int64_t high) {
 }  // namespace
 
 void SetVideoBody(httplib::Response& res, const VideoSlice& slice,
-                  const std::optional<FaultSpec>& shape, StopSignal& stop) {
+                  const std::optional<FaultSpec>& shape, StopSignal& stop,
+                  std::int64_t rateLimit) {
   const auto length = static_cast<std::size_t>(slice.length);
   const auto is = [&shape](FaultKind k) { return shape && shape->kind == k; };
   const std::int64_t arg = shape ? shape->arg : kDefaultArg;
@@ -73,6 +77,22 @@ void SetVideoBody(httplib::Response& res, const VideoSlice& slice,
         length, kType,
         [slice, piece, pause, &stop](std::size_t offset, std::size_t n, httplib::DataSink& sink) {
           if (stop.WaitFor(pause)) return false;
+          return Send(slice, offset, std::min(n, piece), sink);
+        });
+    return;
+  }
+  if (rateLimit > 0) {
+    // The body keeps to `rateLimit` from its first byte: each piece waits until the bytes sent
+    // so far are due. Pieces of a fiftieth of a second keep the pace even.
+    const auto piece = static_cast<std::size_t>(std::clamp<std::int64_t>(rateLimit / 50, 1, kChunk));
+    const auto started = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    res.set_content_provider(
+        length, kType,
+        [slice, piece, rateLimit, started, &stop](std::size_t offset, std::size_t n, httplib::DataSink& sink) {
+          const auto now = std::chrono::steady_clock::now();
+          if (!*started) *started = now;
+          const auto due = **started + std::chrono::microseconds(static_cast<std::int64_t>(offset) * 1'000'000 / rateLimit);
+          if (due > now && stop.WaitFor(std::chrono::duration_cast<std::chrono::milliseconds>(due - now))) return false;
           return Send(slice, offset, std::min(n, piece), sink);
         });
     return;

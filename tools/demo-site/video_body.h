@@ -21,8 +21,10 @@ struct VideoSlice {
 
 // Puts the slice on `res` as the body; `shape` may be a cut, stall, slow or
 // chunked fault, or none. Waits end early when `stop` is raised; `stop` must
-// outlive the answer.
+// outlive the answer. `rateLimit` (bytes a second, 0: none) paces an answer
+// that no fault shapes, as a per-connection cap does.
 void SetVideoBody(httplib::Response& res, const VideoSlice& slice,
-                  const std::optional<FaultSpec>& shape, StopSignal& stop);
+                  const std::optional<FaultSpec>& shape, StopSignal& stop,
+                  std::int64_t rateLimit = 0);
 
 }  // namespace demo
