@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -222,7 +223,10 @@ TEST(FolderRecord, ForeignOrBrokenRecordClaimsNothing) {
     EXPECT_NE(error.details.at(0).find(kFolderRecordName), std::string::npos) << error;
     EXPECT_FALSE(IsRecordedComplete(course / "lecture.flv", kSeries, kUrl));
     EXPECT_EQ(test::ReadAll(course / "lecture.flv"), "the user's");
-    EXPECT_EQ(std::distance(fs::directory_iterator(course), fs::directory_iterator()), 2);  // nothing added
+    // Nothing added but, on Windows, the empty lock file the folder is locked through.
+    EXPECT_EQ(std::count_if(fs::directory_iterator(course), fs::directory_iterator(),
+                            [](const fs::directory_entry& entry) { return entry.path().filename() != kFolderLockName; }),
+              2);
 
     const auto folder = ClaimCourseFolder(save.Path(), "course", kSeries, error);
     ASSERT_TRUE(folder) << error;
