@@ -8,6 +8,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -44,9 +45,7 @@ const QCommandLineOption& InDataFolderOption() {
   return option;
 }
 
-// Parses the command line against `app`; --help, --version and a bad option print and end the
-// program here.
-void ParseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
+void DescribeOptions(QCommandLineParser& parser) {
   QCoreApplication::setApplicationName(QStringLiteral("lecdl-qt"));
   QCoreApplication::setApplicationVersion(QString::fromStdString(lecdl::VersionText()));
   parser.setApplicationDescription(QStringLiteral("lecdl-qt: saves the lecture videos of a course series"));
@@ -54,7 +53,36 @@ void ParseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
   parser.addVersionOption();
   parser.addOption(ConfigOption());
   parser.addOption(InDataFolderOption());
+}
+
+// Parses the command line against `app`; --help, --version and a bad option print and end the
+// program here (on Windows in a message box unless the program was started with its output sent
+// somewhere, as Qt decides).
+void ParseOrExit(QCommandLineParser& parser, const QCoreApplication& app) {
+  DescribeOptions(parser);
   parser.process(app);
+}
+
+[[noreturn]] void PrintAndExit(const QString& text, std::FILE* stream, int status) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+  std::fflush(stream);
+  std::exit(status);
+}
+
+// The same, for output known to go somewhere (a console, a file, a pipe): printed there. Qt would
+// show it in a message box on Windows whenever the program was started from a console without
+// its handles redirected.
+[[noreturn]] void PrintParsed(QCommandLineParser& parser) {
+  DescribeOptions(parser);
+  const QString name = QCoreApplication::applicationName();
+  if (!parser.parse(QCoreApplication::arguments())) {
+    PrintAndExit(name + QStringLiteral(": ") + parser.errorText() + u'\n', stderr, EXIT_FAILURE);
+  }
+  if (parser.isSet(QStringLiteral("version"))) {
+    PrintAndExit(name + u' ' + QCoreApplication::applicationVersion() + u'\n', stdout, EXIT_SUCCESS);
+  }
+  PrintAndExit(parser.helpText(), stdout, EXIT_SUCCESS);
 }
 
 // A command line that only asks for text: answered without a window, so without a display.
@@ -91,10 +119,11 @@ int main(int argc, char** argv) {
   if (OnlyPrints(argc, argv)) {
     // A window program on Windows has no console of its own: the text goes to the console it was
     // started from, or where its output was sent. With neither, Qt shows it in a message box.
-    if (lecdl::UseParentConsole()) qputenv("QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES", "1");
     // QApplication would load a platform plugin first and abort where no display exists.
+    const bool printsSomewhere = lecdl::UseParentConsole();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
+    if (printsSomewhere) PrintParsed(parser);
     ParseOrExit(parser, app);
     return 0;
   }
