@@ -182,6 +182,35 @@ class Batch : public Command {
   DownloadOptions options_;
 };
 
+class Update : public Command {
+ public:
+  void Define(CLI::App& program) override {
+    app_ = program.add_subcommand(
+        "update", Tr("Bring course folders in step with their series: new episodes saved, renamed ones renamed, "
+                     "gone ones named and kept"));
+    app_->add_option("DIR", directories_,
+                     Tr("Folders holding course folders, or course folders (default: the saved LJ and LJ1)"))
+        ->option_text("DIR...");
+    options_.AddNumber(app_);
+    options_.AddConnections(app_);
+    options_.AddParallel(app_);
+    app_->add_flag("--recheck", recheck_,
+                   Tr("Read the address page of every episode again, and name those the site has another video for"));
+    options_.AddDryRun(app_);
+    app_->add_flag("--json", json_,
+                   Tr("JSON Lines on standard output: one line per episode (folder, series, index, title, path, from, "
+                      "action: new/renamed/missing/gone/other_video/complete, state, cause)"));
+  }
+  void Shape(DownloadSettings& settings) const override { options_.Shape(settings); }
+  int Run(const CommandContext& context) override { return UpdateCommand(context, directories_, recheck_, json_); }
+
+ private:
+  std::vector<std::string> directories_;
+  bool recheck_ = false;
+  bool json_ = false;
+  DownloadOptions options_;
+};
+
 class Export : public SeriesCommand {
  public:
   void Define(CLI::App& program) override {
@@ -288,6 +317,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(std::make_unique<Search>());
   commands.push_back(std::make_unique<Download>());
   commands.push_back(std::make_unique<Batch>());
+  commands.push_back(std::make_unique<Update>());
   commands.push_back(std::make_unique<Export>());
   commands.push_back(std::make_unique<Get>());
   commands.push_back(std::make_unique<Config>());

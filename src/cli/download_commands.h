@@ -22,6 +22,8 @@ int BatchCommand(const CommandContext& context, const std::vector<std::string>& 
                  bool json);
 int ExportCommand(const CommandContext& context, const std::string& url, bool addresses, const std::string& file,
                   const std::optional<RangeOption>& range, ListFileForm shape);
+// `directories`: UTF-8 folders given; none for the two saved ones.
+int UpdateCommand(const CommandContext& context, const std::vector<std::string>& directories, bool recheck, bool json);
 // `file`: the target file; "" for the address's own file name in the current folder; "-" for
 // standard output.
 int GetCommand(const CommandContext& context, const std::string& address, const std::string& file, bool json);

@@ -37,6 +37,14 @@ int ExitStatus(const RunOutcome& outcome) {
   return outcome.Succeeded() ? kExitOk : kExitIncomplete;
 }
 
+std::string OutcomeProblems(const RunOutcome& outcome, bool quiet) {
+  std::ostringstream err;
+  ReportFacts facts;
+  facts.quiet = quiet;
+  ReportItems(outcome, {}, facts, err);
+  return err.str();
+}
+
 std::string ResumeHint() { return Tr("interrupted; run the same command again to resume"); }
 
 std::string OutcomeReport(const RunOutcome& outcome, const ReportFacts& facts) {

@@ -30,6 +30,9 @@ struct ReportFacts {
 // same command resumes it.
 std::string OutcomeReport(const RunOutcome& outcome, const ReportFacts& facts = {});
 
+// The report's lines of failures, skips and notes alone, without the summary.
+std::string OutcomeProblems(const RunOutcome& outcome, bool quiet);
+
 // What a cancelled command that writes files says last.
 std::string ResumeHint();
 

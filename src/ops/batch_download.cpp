@@ -160,7 +160,7 @@ bool DownloadSeries(FormPort& form, DownloadEngine& engine, const Hosts& hosts, 
   Cause error;
   const CancelToken* cancel = &form.RunCancel();
   const auto choice = settings.dryRun ? PlanCourseFolder(saveFolder, batch.courseTitle, batch.id, error)
-                                      : ClaimCourseFolder(saveFolder, batch.courseTitle, batch.id, error, cancel);
+                                      : ClaimCourseFolder(saveFolder, batch.courseTitle, batch.id, error, cancel, settings.numberFiles);
   if (IsCancelled(cancel)) return false;
   if (!choice) return failed(error);
   if (!choice->note.empty()) series.notes.push_back(choice->note);

@@ -105,6 +105,11 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
       const std::u16string folded = FoldedCase(file.name);
       if (folded == FoldedCase(kFolderRecordName) || folded == FoldedCase(kFolderLockName)) return std::nullopt;
       record.files.push_back(std::move(file));
+    } else if (fields[0] == "numbered" && fields.size() == 1) {
+      record.numbered = true;
+    } else if (fields[0] == "renaming" && fields.size() == 3) {
+      record.renaming = Rename{Unescaped(fields[1]), Unescaped(fields[2])};
+      if (!IsPlainFileName(record.renaming->to) || !IsNameEverySystemHolds(record.renaming->to)) return std::nullopt;
     } else if (fields[0] == "play" && fields.size() == 3) {
       playIds.emplace_back(Unescaped(fields[1]), Unescaped(fields[2]));
     } else {
@@ -119,6 +124,17 @@ std::optional<FolderRecord> ReadFolderRecord(const std::filesystem::path& folder
   return record;
 }
 
+bool ResolveRenaming(const std::filesystem::path& folder, FolderRecord& record) {
+  if (!record.renaming) return false;
+  const Rename rename = *record.renaming;
+  record.renaming.reset();
+  const bool moved = WhatIsAt(folder / Utf8Path(rename.from)) == NameHolds::Nothing &&
+                     WhatIsAt(folder / Utf8Path(rename.to)) == NameHolds::PlainFile;
+  RecordedFile* file = record.FileNamed(rename.from);
+  if (moved && file != nullptr) file->name = rename.to;
+  return true;
+}
+
 bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& record, Cause& error) {
   std::ostringstream text;
   text << kMagic << "\nseries\t" << Escaped(record.series) << "\n";
@@ -127,6 +143,8 @@ bool WriteFolderRecord(const std::filesystem::path& folder, const FolderRecord& 
          << Escaped(file.name) << "\n";
     if (!file.playId.empty()) text << "play\t" << Escaped(file.name) << "\t" << Escaped(file.playId) << "\n";
   }
+  if (record.numbered) text << "numbered\n";
+  if (record.renaming) text << "renaming\t" << Escaped(record.renaming->from) << "\t" << Escaped(record.renaming->to) << "\n";
   for (const std::string& line : record.laterLines) text << line << "\n";
   // Hidden on Windows, as its leading dot hides it elsewhere: the folder shows the user's videos.
   const WriteResult written = WriteWholeFile(folder / kFolderRecordName, text.str(), FileShown::Hidden);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/cancel_token.h"
+#include "ops/rename_order.h"
 #include "os/process_lock.h"
 #include "text/cause.h"
 
@@ -33,6 +34,13 @@ struct RecordedFile {
 struct FolderRecord {
   std::string series;  // the series the folder was made for; "" for the save folder itself
   std::vector<RecordedFile> files;
+  // Its episode files were saved with their positions in front ("07 第7讲.flv"): an update keeps
+  // them numbered.
+  bool numbered = false;
+  // A rename an update was about to make (file `from` to `to`) when the record was written: a run
+  // ended before it recorded the outcome leaves it here, and the next update finds out from the
+  // folder whether it happened (ResolveRenaming).
+  std::optional<Rename> renaming = {};
   std::vector<std::string> laterLines = {};  // lines of a later version, written back as they were
 
   // The entry of that name (letter case ignored, as some file systems do); null when none.
@@ -40,6 +48,11 @@ struct FolderRecord {
   // The entry of the series' file fetched from `url`; null when none.
   RecordedFile* FileOf(const std::string& series, const std::string& url);
 };
+
+// Settles a rename left half-recorded: when the file is no longer at its old name but one is at
+// the new, the rename happened and the entry takes the new name; otherwise it did not. True when
+// the record changed (then it should be written back).
+bool ResolveRenaming(const std::filesystem::path& folder, FolderRecord& record);
 
 // The folder's record; an empty one when it has none. nullopt when it has one that cannot be
 // read or is not ours (then nothing in the folder is taken as ours); a record that is a link, a

@@ -155,7 +155,7 @@ class RowRun {
     const auto choice = settings_.dryRun
                             ? PlanCourseFolder(TextPath(saveDirectory_), source.courseTitle, source.seriesId, folderError_)
                             : ClaimCourseFolder(TextPath(saveDirectory_), source.courseTitle, source.seriesId,
-                                          folderError_, &form_.RunCancel());
+                                          folderError_, &form_.RunCancel(), settings_.numberFiles);
     if (!choice) return std::nullopt;
     if (!choice->note.empty()) outcome_.notes.push_back(choice->note);
     folders_[key] = choice->folder;

@@ -109,6 +109,10 @@ std::vector<std::string> DistinctSafeNames(const std::vector<std::string>& title
   return names;
 }
 
+std::string CopyNumbered(const std::string& name, int n) {
+  return n == 1 ? name : name + " (" + std::to_string(n) + ")";
+}
+
 std::string NumberedName(int position, int count, const std::string& safeName) {
   std::string number = std::to_string(position);
   const size_t width = std::to_string(count).size();

@@ -34,6 +34,10 @@ bool IsNameEverySystemHolds(std::string_view name);
 // ignored) gets " (2)", " (3)", ... so that no two rows share a file.
 std::vector<std::string> DistinctSafeNames(const std::vector<std::string>& gbkTitles);
 
+// The name of the n-th file that wants `name`: `name` itself for the first, else "name (n)"; any
+// extension goes after it.
+std::string CopyNumbered(const std::string& name, int n);
+
 // A safe name with a position in front, zero-padded to the width of `count` so that the names
 // sort in position order ("07 第7讲" of 12); still within kMaxNameBytes.
 std::string NumberedName(int position, int count, const std::string& gbkSafeName);

@@ -16,10 +16,6 @@ namespace {
 // Enough for any real series; a folder that full is not worth searching further.
 constexpr int kMostNumberedNames = 999;
 
-std::string Numbered(const std::string& name, int n) {
-  return n == 1 ? name : name + " (" + std::to_string(n) + ")";
-}
-
 bool Exists(const std::filesystem::path& path) { return WhatIsAt(path) != NameHolds::Nothing; }
 
 // Something at the name that is no plain file: a link (never followed), folder, pipe or device.
@@ -83,7 +79,7 @@ std::optional<EpisodeFile> ClaimFile(const std::filesystem::path& folder, const 
     record->files.erase(record->files.begin() + (own - record->files.data()));
   }
   for (int n = 1; n <= kMostNumberedNames; ++n) {
-    const std::string name = Numbered(base, n) + kind.extension;
+    const std::string name = CopyNumbered(base, n) + kind.extension;
     const std::filesystem::path path = folder / Utf8Path(name);
     if (record->FileNamed(name) != nullptr) continue;  // another episode's
     if (IsNoPlainFile(path) || IsNoPlainFile(PartPathFor(path))) continue;
@@ -110,13 +106,14 @@ namespace {
 
 std::optional<CourseFolderChoice> ChooseCourseFolder(const std::filesystem::path& saveFolder,
                                                      std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                     Cause& error, const CancelToken* cancel, Claim mode) {
+                                                     Cause& error, const CancelToken* cancel, Claim mode,
+                                                     bool numbered = false) {
   // A series without a title still gets a folder of its own: the save folder holds the user's
   // files and other series' folders, none of them this series'.
   const std::string base = PathUtf8(TextPath(SafeName(gbkCourseTitle.empty() ? seriesId : gbkCourseTitle)));
   std::string firstTaken;  // why the first name was not this series', for the note
   for (int n = 1; n <= kMostNumberedNames; ++n) {
-    const std::filesystem::path folder = saveFolder / Utf8Path(Numbered(base, n));
+    const std::filesystem::path folder = saveFolder / Utf8Path(CopyNumbered(base, n));
     // A folder not there yet is the one: a look stops at it, as the run would make it.
     if (mode == Claim::LookOnly && WhatIsAt(folder) == NameHolds::Nothing) {
       CourseFolderChoice choice{folder, {}};
@@ -146,10 +143,11 @@ std::optional<CourseFolderChoice> ChooseCourseFolder(const std::filesystem::path
       if (n == 1) firstTaken = "the folder " + PathUtf8(folder) + " holds another series";
       continue;
     }
-    if (record->series.empty() && mode == Claim::Take) {
+    if ((record->series.empty() || (numbered && !record->numbered)) && mode == Claim::Take) {
       // A new folder, or one without our record (made by hand, or by an earlier version): it is
       // this series' from now on; what it holds stays protected file by file.
       record->series = seriesId;
+      record->numbered = record->numbered || numbered;
       if (!WriteFolderRecord(folder, *record, error)) return std::nullopt;
     }
     CourseFolderChoice choice{folder, {}};
@@ -164,8 +162,8 @@ std::optional<CourseFolderChoice> ChooseCourseFolder(const std::filesystem::path
 
 std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                    Cause& error, const CancelToken* cancel) {
-  return ChooseCourseFolder(saveFolder, gbkCourseTitle, seriesId, error, cancel, Claim::Take);
+                                                    Cause& error, const CancelToken* cancel, bool numbered) {
+  return ChooseCourseFolder(saveFolder, gbkCourseTitle, seriesId, error, cancel, Claim::Take, numbered);
 }
 
 std::optional<CourseFolderChoice> PlanCourseFolder(const std::filesystem::path& saveFolder,

@@ -26,9 +26,12 @@ struct CourseFolderChoice {
 // or is no folder: a link is not followed, even to a folder, as a link at a file's name is not.
 // Made when missing (the save folder itself must exist). nullopt with the cause in `error` when
 // no folder can be made, or cancelled when `cancel` was set while waiting for its lock.
+// `numbered`: the run saves its episode files with their positions in front, which the record
+// then keeps for later updates.
 std::optional<CourseFolderChoice> ClaimCourseFolder(const std::filesystem::path& saveFolder,
                                                     std::string_view gbkCourseTitle, const std::string& seriesId,
-                                                    Cause& error, const CancelToken* cancel = nullptr);
+                                                    Cause& error, const CancelToken* cancel = nullptr,
+                                                    bool numbered = false);
 
 // The folder ClaimCourseFolder would choose, looked at only: nothing is made, locked or written
 // (a dry run). A folder not there yet is the one it would make.

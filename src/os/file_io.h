@@ -85,6 +85,11 @@ WriteResult WriteWholeFile(const std::filesystem::path& path, std::string_view b
 // before any old byte is overwritten where the file system can reserve space.
 WriteResult RewriteFileInPlace(const std::filesystem::path& path, std::string_view bytes);
 
+// Gives the plain file `from` the name `to` in the same folder, never replacing what is at `to`:
+// refused (the system's words in the result) when anything is there, a change of letter case
+// only excepted. A link at `from` is moved as itself.
+WriteResult MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Empty when files can be made in `folder`; else the system's words for why not.
 std::string FolderWriteProblem(const std::filesystem::path& folder);
 

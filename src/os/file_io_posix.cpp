@@ -2,6 +2,7 @@
 
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -20,6 +21,17 @@ WriteResult Failed(const std::filesystem::path& path, int error) {
 }
 
 }  // namespace
+
+WriteResult MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  const int error = errno;
+  // A file system without the flag: a second name, which cannot replace either, then the old one
+  // removed.
+  if (error != EINVAL && error != ENOSYS) return Failed(to, error);
+  if (::link(from.c_str(), to.c_str()) != 0) return Failed(to, errno);
+  if (::unlink(from.c_str()) != 0) return Failed(from, errno);
+  return {};
+}
 
 NameHolds WhatIsAt(const std::filesystem::path& path) {
   struct stat info {};

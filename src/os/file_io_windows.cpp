@@ -60,6 +60,13 @@ bool ReplaceWithRetries(const std::filesystem::path& from, const std::filesystem
 
 }  // namespace
 
+WriteResult MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when a file has the name; a name differing in
+  // letter case only is the file itself, renamed.
+  if (MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+  return Failed(to, GetLastError());
+}
+
 NameHolds WhatIsAt(const std::filesystem::path& path) {
   // The attributes of the name itself: a link or junction shows as a reparse point.
   const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());

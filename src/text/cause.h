@@ -84,6 +84,7 @@ enum class CauseCode {
   CannotLockFolder,          // folder, inner
   CannotWrite,               // inner (the system's words with the path)
   CannotWriteRecord,         // inner (the system's words with the path)
+  CannotRename,              // old name, new name, inner
   System,                    // the system's own words for an error (path included when it gives one)
   Count  // not a cause: the number of codes
 };

@@ -70,6 +70,7 @@ const char* CauseCodeName(CauseCode code) {
     case CauseCode::CannotLockFolder: return "cannot_lock_folder";
     case CauseCode::CannotWrite: return "cannot_write";
     case CauseCode::CannotWriteRecord: return "cannot_write_record";
+    case CauseCode::CannotRename: return "cannot_rename";
     case CauseCode::System: return "system";
     case CauseCode::Count: return "";
   }

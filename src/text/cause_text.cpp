@@ -80,6 +80,7 @@ const char* EnglishPattern(CauseCode code) {
     case CauseCode::CannotLockFolder: return "cannot lock the folder %s; nothing is written: %s";
     case CauseCode::CannotWrite: return "cannot write %s";
     case CauseCode::CannotWriteRecord: return "cannot write the folder record %s";
+    case CauseCode::CannotRename: return "cannot rename %s to %s: %s";
     case CauseCode::System: return "%s";
   }
   return "";
@@ -154,6 +155,7 @@ const char* ChinesePattern(CauseCode code) {
     case CauseCode::CannotLockFolder: return "无法锁定文件夹 %s，什么都没有写入：%s";
     case CauseCode::CannotWrite: return "无法写入 %s";
     case CauseCode::CannotWriteRecord: return "无法写入文件夹记录 %s";
+    case CauseCode::CannotRename: return "无法把 %s 改名为 %s：%s";
     case CauseCode::System: return "%s";
   }
   return "";
