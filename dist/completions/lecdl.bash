@@ -4,7 +4,7 @@ _lecdl() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list download search batch export get config"
+  local commands="list download search batch update export get config"
   local common="--config -q --quiet -v --verbose --limit-rate --retries --timeout --proxy --no-proxy -h --help"
   COMPREPLY=()
 
@@ -20,7 +20,7 @@ _lecdl() {
       -?*) ;;
       *)
         if [[ -z $command ]]; then
-          case $word in list | download | search | batch | export | get | config) command=$word at=$i ;; esac
+          case $word in list | download | search | batch | update | export | get | config) command=$word at=$i ;; esac
         else
           ((arguments++))
         fi ;;
@@ -75,6 +75,14 @@ _lecdl() {
     download) options="--range --only -o --connections --parallel --number --dry-run --json" ;;
     search) options="--field --json" ;;
     batch) options="-o --connections --parallel --number --dry-run --json" ;;
+    update)
+      options="--connections --parallel --number --recheck --dry-run --json"
+      # update [DIR...]: folders holding course folders.
+      if [[ $cur != -* ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+      fi ;;
     export)
       options="--titles --addresses --range --encoding --unix"
       # export URL|ID FILE: the word after the series is the file to write.

@@ -1,12 +1,13 @@
 # fish completion for lecdl.
 
-set -l commands list download search batch export get config
+set -l commands list download search batch update export get config
 complete -c lecdl -f
 
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a list -d 'Print the episodes of a series'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a download -d 'Download the episodes of a series'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a search -d 'Search the site for series'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a batch -d 'Download whole series with their details files'
+complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a update -d 'Bring course folders in step with their series'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a export -d 'Write the title list or the address list'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a get -d 'Download one video address into a file'
 complete -c lecdl -n "not __fish_seen_subcommand_from $commands" -a config -d 'Read or store the save folders'
@@ -25,15 +26,17 @@ complete -c lecdl -s h -l help -d 'Print the usage'
 
 complete -c lecdl -n '__fish_seen_subcommand_from list download export' -l range -x -d 'Positions A-B, A- or -B'
 complete -c lecdl -n '__fish_seen_subcommand_from list' -l jobs -x -d 'Episodes resolved at a time (1-32)'
-complete -c lecdl -n '__fish_seen_subcommand_from list search download batch get' -l json -d 'JSON Lines'
+complete -c lecdl -n '__fish_seen_subcommand_from list search download batch update get' -l json -d 'JSON Lines'
 complete -c lecdl -n '__fish_seen_subcommand_from search' -l field -x -a 'all title teacher school caption' -d 'Field to search'
 complete -c lecdl -n '__fish_seen_subcommand_from download' -l only -x -d 'Only these positions (N,N...)'
-complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l number -d 'Position first in each file name'
-complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l dry-run -d 'Print the files it would write, write nothing'
+complete -c lecdl -n '__fish_seen_subcommand_from download batch update' -l number -d 'Position first in each file name'
+complete -c lecdl -n '__fish_seen_subcommand_from download batch update' -l dry-run -d 'Print the files it would write, write nothing'
 complete -c lecdl -n '__fish_seen_subcommand_from download batch' -s o -x -a '(__fish_complete_directories)' -d 'Save folder'
 complete -c lecdl -n '__fish_seen_subcommand_from get' -s o -r -F -d 'File to write'
-complete -c lecdl -n '__fish_seen_subcommand_from download batch get' -l connections -x -d 'Connections per download (1-16)'
-complete -c lecdl -n '__fish_seen_subcommand_from download batch' -l parallel -x -d 'Episodes downloaded at once (1-8)'
+complete -c lecdl -n '__fish_seen_subcommand_from download batch update get' -l connections -x -d 'Connections per download (1-16)'
+complete -c lecdl -n '__fish_seen_subcommand_from download batch update' -l parallel -x -d 'Episodes downloaded at once (1-8)'
+complete -c lecdl -n '__fish_seen_subcommand_from update' -l recheck -d 'Read every address page again'
+complete -c lecdl -n '__fish_seen_subcommand_from update' -a '(__fish_complete_directories)'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l titles -d 'Write the title list'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l addresses -d 'Write the address list'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l encoding -x -a 'gbk utf-8' -d 'Encoding of the file (default gbk)'

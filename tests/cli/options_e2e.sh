@@ -71,7 +71,7 @@ list 400004700 --rang 2-3|lecdl: unknown option: --rang (did you mean --range?)
 downlaod 400004700|lecdl: unknown command: downlaod (did you mean download?)
 list 400004700 -x|lecdl: unknown option: -x
 get http://$host/v/400004700_1.flv -O f|lecdl: unknown option: -O (did you mean -o?)
-list 400004700 --connections 2|lecdl: list takes no --connections (batch, download, get do)
+list 400004700 --connections 2|lecdl: list takes no --connections (batch, download, get, update do)
 list|lecdl: URL is required
 EOF
 run -v list 400004700 --range=2-3 --jobs 2
