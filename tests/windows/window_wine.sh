@@ -77,6 +77,20 @@ curl -s "http://$host/v/400050557_1.flv" -o "$work/expected1.flv"
 check "全部下载: byte-exact" cmp -s "$work/expected1.flv" "$save/$(ls "$work/linux")/第1讲 绪论.flv"
 check "全部下载: names and bytes as the Linux lecdl saves them" diff -r -x .lecdl-lock "$work/linux" "$save"
 check "the zip carries Qt's Chinese texts" test -f "$app/translations/qtbase_zh_CN.qm"
+kill "$window" 2>/dev/null
+window=""
+
+# The looks that hang on the platform's style, with the zip's own Qt and the Windows style: the
+# build's check program runs beside the unpacked programs (see window_check.cpp).
+checker=$(dirname "$zip")/bin/lecdl-window-check.exe
+if [ -f "$checker" ]; then
+  cp "$checker" "$app/"
+  timeout 120 wine "$app/lecdl-window-check.exe" >"$work/window_check.out" 2>&1
+  sed -n 's/\r$//; /^\(ok\|FAIL\) /p' "$work/window_check.out"
+  check "the window's style checks under Wine" grep -qx "0 failed" <(tr -d '\r' <"$work/window_check.out")
+else
+  check "the window's style check program was built ($checker)" false
+fi
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
