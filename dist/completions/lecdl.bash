@@ -44,9 +44,9 @@ _lecdl() {
       mapfile -t COMPREPLY < <(compgen -W "gbk utf-8" -- "$cur")
       return ;;
     set | get)
-      # config's keys: the save folders of download (LJ) and batch (LJ1).
+      # config's keys: the save folders of download (LJ) and batch (LJ1), the counts, the hosts.
       if [[ $command == config ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "LJ LJ1" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "LJ LJ1 connections parallel site video stats status update feedback" -- "$cur")
         return
       fi ;;
     LJ | LJ1)

@@ -43,5 +43,5 @@ complete -c lecdl -n '__fish_seen_subcommand_from export' -l encoding -x -a 'gbk
 complete -c lecdl -n '__fish_seen_subcommand_from export' -l unix -d 'LF line ends instead of CRLF'
 complete -c lecdl -n '__fish_seen_subcommand_from export' -F
 complete -c lecdl -n '__fish_seen_subcommand_from config; and not __fish_seen_subcommand_from set get list path' -a 'set get list path'
-complete -c lecdl -n '__fish_seen_subcommand_from config; and __fish_seen_subcommand_from set get; and not __fish_seen_subcommand_from LJ LJ1' -a 'LJ LJ1' -d 'Save folder'
+complete -c lecdl -n '__fish_seen_subcommand_from config; and __fish_seen_subcommand_from set get; and not __fish_seen_subcommand_from LJ LJ1 connections parallel site video stats status update feedback' -a 'LJ LJ1 connections parallel site video stats status update feedback' -d 'Setting'
 complete -c lecdl -n '__fish_seen_subcommand_from config; and __fish_seen_subcommand_from set; and __fish_seen_subcommand_from LJ LJ1' -a '(__fish_complete_directories)'

@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iterator>
 #include <ostream>
+#include <vector>
 
 #include "app/connections.h"
 #include "cli/config_command.h"
@@ -270,25 +272,30 @@ class Get : public Command {
 class Config : public Command {
  public:
   void Define(CLI::App& program) override {
-    app_ = program.add_subcommand("config", Tr("Read or store the save folders (LJ, LJ1) in the settings file"));
+    app_ = program.add_subcommand(
+        "config", Tr("Read or store the settings (LJ, LJ1, connections, parallel, hosts) in the settings file"));
     app_->require_subcommand(1);
     const auto addKey = [this](CLI::App* action) {
-      action->add_option("KEY", key_, Tr("LJ: the folder of download; LJ1: the folder of batch"))
+      action->add_option("KEY", key_,
+                         Tr("LJ: the folder of download; LJ1: the folder of batch; connections, parallel: the "
+                            "counts of a download; site, video, stats, status, update, feedback: the hosts"))
           ->required()
-          ->transform(CLI::IsMember({kConfigKeys[0], kConfigKeys[1]}, CLI::ignore_case))
+          ->transform(CLI::IsMember(std::vector<std::string>(std::begin(kConfigKeys), std::end(kConfigKeys)),
+                                    CLI::ignore_case))
           ->option_text("KEY");
     };
-    set_ = app_->add_subcommand("set", Tr("Store DIR as the save folder KEY, as the window's \"选择目录\" does"));
+    set_ = app_->add_subcommand(
+        "set", Tr("Store a setting: a save folder (kept as the window keeps it), a count or a host"));
     addKey(set_);
-    set_->add_option("DIR", value_, Tr("The folder (kept as a whole path)"))->required()->option_text("DIR");
-    get_ = app_->add_subcommand("get", Tr("Print the save folder KEY"));
+    set_->add_option("DIR|N|HOST", value_, Tr("The folder (kept as a whole path), count or host"))->required();
+    get_ = app_->add_subcommand("get", Tr("Print the setting KEY as this run uses it"));
     addKey(get_);
-    list_ = app_->add_subcommand("list", Tr("Print every save folder: KEY <TAB> folder"));
+    list_ = app_->add_subcommand("list", Tr("Print every setting: KEY <TAB> value"));
     path_ = app_->add_subcommand("path", Tr("Print the settings file in use (and, on standard error, why)"));
   }
   void Check() override {
     if (set_->parsed() && value_.empty()) {
-      throw CLI::ValidationError("DIR", Tr("an empty name names no file or folder"));
+      throw CLI::ValidationError("DIR|N|HOST", Tr("an empty name names no file or folder"));
     }
   }
   bool NeedsHosts() const override { return false; }

@@ -1,7 +1,8 @@
 #pragma once
 
-// `lecdl config`: the save folders the window keeps in the settings file, read and stored from
-// the command line, and which settings file is in use.
+// `lecdl config`: the settings the programs read (the save folders the window keeps, the
+// connections and episodes at once of a download, the hosts), read and stored from the command
+// line, and which settings file is in use.
 
 #include <string>
 
@@ -11,10 +12,13 @@ namespace lecdl {
 
 enum class ConfigAction { Set, Get, List, Path };
 
-// The keys `config` takes, as the settings file names them.
-inline constexpr const char* kConfigKeys[] = {"LJ", "LJ1"};
+// The keys `config` takes, as the settings file names them: the two save folders, the counts of
+// section DOWNLOAD, the hosts of section HOSTS.
+inline constexpr const char* kConfigKeys[] = {"LJ",   "LJ1",    "connections", "parallel", "site",
+                                              "video", "stats", "status",      "update",   "feedback"};
 
-// `key`: LJ or LJ1 (Set, Get); `value`: the folder (Set), stored as an absolute path.
+// `key`: one of kConfigKeys (Set, Get); `value` (Set): a folder, stored as an absolute path; a
+// count; a host ("host" or "host:port"), or for feedback a whole address.
 int ConfigCommand(const CommandContext& context, ConfigAction action, const std::string& key, const std::string& value);
 
 }  // namespace lecdl

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End to end: `lecdl config` storing and reading the save folders (LJ, LJ1) in the settings file
+# End to end: `lecdl config` storing and reading the save folders (LJ, LJ1), the counts of a
+# download and the hosts in the settings file
 # the window uses, `config path` naming that file and why, and download/batch without a stored
 # folder saying how to store one.
 # Usage: config_e2e.sh BIN_DIR
@@ -51,7 +52,7 @@ check "config get: the whole path" printed "$work/cwd/视频/课程"
 run config set lj1 "$work/series/"
 check "config set, key in another letter case: exit 0" test "$status" -eq 0
 run config list
-check "config list: both keys, tab-separated" test "$(cat "$work/out")" = "$(printf 'LJ\t%s\nLJ1\t%s' "$work/cwd/视频/课程" "$work/series")"
+check "config list: both folders, tab-separated" test "$(head -2 "$work/out")" = "$(printf 'LJ\t%s\nLJ1\t%s' "$work/cwd/视频/课程" "$work/series")"
 run config path
 check "config path, file made: no longer 'not made yet'" said "the user's settings file (no ini.ini beside the program)"
 
@@ -121,6 +122,38 @@ run --config "$work/badhosts.ini" config set LJ "$work/y"
 check "bad hosts: config set still stores (exit 0)" test "$status" -eq 0
 run --config "$work/badhosts.ini" list 400050557
 check "bad hosts: other commands refuse (exit 2)" test "$status" -eq 2
+
+# The counts of a download and the hosts: stored when they are such, read back as a run uses them
+# (a value the run takes from the file), refused with the form they take otherwise.
+printf '[HOSTS]\nsite=%s\nvideo=%s\n' "$host" "$host" >"$work/counts.ini"
+cp "$work/counts.ini" "$work/counts.before"
+while IFS='|' read -r key value expected; do
+  run --config "$work/counts.ini" config set "$key" "$value"
+  if [ "$expected" = refused ]; then
+    check "config set $key '$value': exit 2, file unchanged" bash -c "[ $status -eq 2 ] && cmp -s '$work/counts.before' '$work/counts.ini'"
+  else
+    check "config set $key '$value': exit 0" test "$status" -eq 0
+    run --config "$work/counts.ini" config get "$key"
+    check "config get $key: $expected" printed "$expected"
+    cp "$work/counts.ini" "$work/counts.before"
+  fi
+done <<'CASES'
+parallel|4|4
+parallel|9|refused
+parallel|two|refused
+connections|16|16
+connections|0|refused
+stats|http://127.0.0.1:9/|127.0.0.1:9
+status|ftp://x|refused
+update|a b|refused
+feedback|http://127.0.0.1:9/feedback|http://127.0.0.1:9/feedback
+feedback|127.0.0.1|refused
+CASES
+run --config "$work/counts.ini" config list
+check "config list: every key" test "$(cut -f1 "$work/out" | tr '\n' ' ')" = "LJ LJ1 connections parallel site video stats status update feedback "
+# A stored parallel= is the download's: 4 episodes at once with 16 connections each is refused.
+run --config "$work/counts.ini" download 400050557 -o "$work/counted"
+check "stored parallel and connections: over 16 in all, refused" bash -c "[ $status -eq 2 ] && grep -q '4 episodes at once with 16 connections' '$work/err'"
 
 # The messages follow the locale.
 env HOME="$work/home2" XDG_CONFIG_HOME="$work/xdg2" LANG=zh_CN.UTF-8 LC_ALL= "$work/program/lecdl" config get LJ \

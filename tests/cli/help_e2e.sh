@@ -77,7 +77,7 @@ export|Usage: lecdl export [OPTIONS] URL|ID FILE|-
 export|(default: gbk)
 list|      --jobs N 
 search|      --field FIELD 
-config set|Usage: lecdl config set [OPTIONS] KEY DIR
+config set|Usage: lecdl config set [OPTIONS] KEY DIR|N|HOST
 config|Usage: lecdl config [OPTIONS] COMMAND
 |Usage: lecdl [OPTIONS] COMMAND
 |Commands:
