@@ -123,6 +123,7 @@ void WriteStepRecords(std::ostream& out, const FolderPlan& plan, const RunOutcom
       }
       ++fetched;
     }
+    const bool moved = !step.from.empty() && (step.action == UpdateAction::Renamed || step.action == UpdateAction::Gone);
     const auto literal = [](std::string name, std::string value) { return RecordField{std::move(name), std::move(value), true}; };
     const auto text = [](std::string name, std::string value) { return RecordField{std::move(name), std::move(value)}; };
     std::vector<RecordField> fields = {text("folder", PathUtf8(plan.folder)),
@@ -130,8 +131,8 @@ void WriteStepRecords(std::ostream& out, const FolderPlan& plan, const RunOutcom
                                        literal("index", std::to_string(step.position)),
                                        text("title", GbkToUtf8(step.title)),
                                        text("path", PathUtf8(plan.folder / Utf8Path(step.name))),
-                                       step.from.empty() ? literal("from", "null")
-                                                         : text("from", PathUtf8(plan.folder / Utf8Path(step.from))),
+                                       moved ? text("from", PathUtf8(plan.folder / Utf8Path(step.from)))
+                                             : literal("from", "null"),
                                        text("action", ActionName(step.action)),
                                        text("state", state)};
     fields.push_back(cause ? text("cause", CauseCodeName(cause.code)) : literal("cause", "null"));

@@ -42,6 +42,22 @@ std::string WithoutPosition(const std::string& name) {
   return name.substr(digits + 1);
 }
 
+// Whether the series' files were saved with their positions in front by a version that kept no
+// mark of it: every one starts with a number of the same width and a space.
+bool LooksNumbered(const std::vector<RecordedFile>& files, const std::string& seriesId) {
+  size_t width = 0;
+  int seen = 0;
+  for (const RecordedFile& file : files) {
+    if (file.series != seriesId || !NamesAVideo(file.url)) continue;
+    size_t digits = 0;
+    while (digits < file.name.size() && std::isdigit(static_cast<unsigned char>(file.name[digits])) != 0) ++digits;
+    if (digits == 0 || digits >= file.name.size() || file.name[digits] != ' ') return false;
+    if (seen++ > 0 && digits != width) return false;
+    width = digits;
+  }
+  return seen > 0;
+}
+
 // "name (n).flv" for "name.flv".
 std::string CopyNumberedFile(const std::string& name, int n) {
   const size_t dot = name.rfind('.');
@@ -107,7 +123,7 @@ FolderPlan PlanFolderUpdate(const std::filesystem::path& folder, const Hosts& ho
   }
   ResolveRenaming(folder, *record);  // as the run will find it
   plan.seriesId = record->series;
-  plan.numbered = options.numberFiles || record->numbered;
+  plan.numbered = options.numberFiles || record->numbered || LooksNumbered(record->files, plan.seriesId);
   const FetchedPage page = FetchPage(SeriesAddressOf(plan.seriesId, hosts.site), nullptr, cancel);
   if (page.end == FetchEnd::Cancelled || IsCancelled(cancel)) {
     plan.failure = CauseCode::Cancelled;

@@ -69,6 +69,14 @@ update
 check "inserted, numbered, again: in step" test "$status" -eq 0 -a "$fetched" -eq 0
 check "inserted, numbered, again: 10 complete" grep -q ": 10 complete" "$work/err"
 
+# --- a numbered folder of an earlier version, whose record has no mark of it: kept numbered
+fresh --number
+sed -i '/^numbered$/d' "$course/.lecdl-index"
+edit $'1 第1讲 绪论\n7 第1.5讲 插入\n2 第2讲 线性表\n3 第3讲 栈与队列\n4 第4讲 树与二叉树\n5 第5讲 图\n6 第6讲 排序'
+update
+check "numbered, unmarked: renumbered by renames" test "$status" -eq 0 -a "$fetched" -eq 1 -a -f "$course/3 第2讲 线性表.flv" -a -f "$course/2 第1.5讲 插入.flv"
+check "numbered, unmarked: marked from now on" grep -qx numbered "$course/.lecdl-index"
+
 # --- inserted in the middle without numbers: one new file, nothing renamed
 fresh
 edit $'1 第1讲 绪论\n7 第1.5讲 插入\n2 第2讲 线性表\n3 第3讲 栈与队列\n4 第4讲 树与二叉树\n5 第5讲 图\n6 第6讲 排序'
