@@ -107,6 +107,22 @@ check "batch: exit 0" test "$status" -eq 0
 check "batch: details file" test -s "$work/w/batch/大小写标记课程/简介.txt"
 check "batch: the tree as on Linux" same_tree "$work/w/batch" "$work/l/batch"
 
+# update: a numbered folder brought in step by renames on Windows' own rename (which must not
+# replace) and the record rewritten hidden; the same tree as the Linux lecdl's from the same start.
+linux download 400050557 --number -o "$work/l/upd"
+cp -r "$work/l/upd" "$work/w/upd"
+curl -sfG "http://$host/admin/edit" --data-urlencode series=400050557 --data-urlencode \
+  $'episodes=1 第1讲 绪论\n7 第1.5讲 插入\n2 第2讲 线性表（修订）\n4 第4讲 树与二叉树\n5 第5讲 图\n6 第6讲 排序' >/dev/null
+win update "$work/w/upd"
+linux update "$work/l/upd"
+check "update: exit 0, as on Linux" test "$status$lstatus" = 00
+check "update: the tree as on Linux" same_tree "$work/w/upd" "$work/l/upd"
+check "update: said" grep -q "1 new, 1 renamed, 1 gone from the site, 4 complete" "$work/err"
+win update "$work/w/upd"
+check "update again: in step" bash -c "[ $status -eq 0 ] && grep -q ': 1 gone from the site, 6 complete' '$work/err'"
+curl -sfG "http://$host/admin/edit" --data-urlencode series=400050557 --data-urlencode \
+  $'episodes=1 第1讲 绪论\n2 第2讲 线性表\n3 第3讲 栈与队列\n4 第4讲 树与二叉树\n5 第5讲 图\n6 第6讲 排序' >/dev/null
+
 for form in --titles --addresses; do
   win export "http://$host/serie_400004700.shtml" "$form" "$work/w$form.txt"
   linux export "http://$host/serie_400004700.shtml" "$form" "$work/l$form.txt"
