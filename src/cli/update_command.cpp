@@ -205,6 +205,14 @@ int UpdateCommand(const CommandContext& context, const std::vector<std::string>&
         outcome.failure = plan.failure;
       } else if (!dryRun) {
         outcome = ApplyFolderUpdate(form, engine, context.download, plan);
+      } else {
+        // A dry run ends as the run would: a new episode the site names no video for fails.
+        for (const UpdateStep& step : plan.steps) {
+          if (step.action == UpdateAction::New && (step.problem || step.url.empty())) {
+            outcome.Add(step.position, step.title, ItemState::Failed,
+                        step.problem ? step.problem : Cause(CauseCode::NoVideoAddress));
+          }
+        }
       }
       if (json) WriteStepRecords(context.out, plan, outcome, dryRun);
       const std::string problems = OutcomeProblems(outcome, context.quiet);

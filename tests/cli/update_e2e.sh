@@ -159,6 +159,15 @@ check "json: a line per episode" test "$(wc -l <"$work/out")" -eq 7
 check "json: the actions" bash -c "grep -c '\"action\":\"renamed\"' '$work/out' | grep -qx 1 &&
   grep -c '\"action\":\"gone\"' '$work/out' | grep -qx 1 && grep -c '\"action\":\"new\"' '$work/out' | grep -qx 1"
 
+# --- an episode the site names no video for fails, in a dry run as in the real one
+saves=$(mktemp -d "$work/saves.XXXX")
+run download 400056789 -o "$saves"
+update --dry-run
+dry=$status
+update
+check "an unresolved episode: exit 1, dry run as the real run" test "$dry$status" = 11
+check "an unresolved episode: named" grep -q "failed: " "$work/err"
+
 # --- the series page cannot be read: a failure, nothing changed; a folder given that is none
 fresh
 printf 'lecdl-index 1\nseries\t400099001\n' >"$course/.lecdl-index"
