@@ -69,10 +69,11 @@ struct DownloadOptions {
     command->add_flag("--number", numberFiles,
                       Tr("Start each episode file with its position in the series, zero-padded (07 第7讲.flv)"));
   }
-  void AddDryRun(CLI::App* command) {
+  void AddDryRun(CLI::App* command, const std::string& help = {}) {
     command->add_flag("--dry-run", dryRun,
-                      Tr("Print the files it would write (state <TAB> path) and what is complete; write nothing, "
-                         "fetch no video"));
+                      !help.empty() ? help
+                                    : Tr("Print the files it would write (state <TAB> path) and what is complete; "
+                                         "write nothing, fetch no video"));
   }
   void Shape(DownloadSettings& settings) const {
     if (connections > 0) settings.task.connections = connections;
@@ -198,7 +199,8 @@ class Update : public Command {
     options_.AddParallel(app_);
     app_->add_flag("--recheck", recheck_,
                    Tr("Read the address page of every episode again, and name those the site has another video for"));
-    options_.AddDryRun(app_);
+    options_.AddDryRun(app_, Tr("Print the plan (renames, new episodes, those gone from the site); change nothing, "
+                                "fetch no video"));
     app_->add_flag("--json", json_,
                    Tr("JSON Lines on standard output: one line per episode (folder, series, index, title, path, from, "
                       "action: new/renamed/missing/gone/other_video/complete, state, cause)"));

@@ -196,7 +196,7 @@ int UpdateCommand(const CommandContext& context, const std::vector<std::string>&
       if (!context.quiet) {
         std::string lines;
         for (const UpdateStep& step : plan.steps) {
-          if (const std::string line = StepLine(step, dryRun); !line.empty()) lines += name + ": " + line + "\n";
+          if (const std::string line = StepLine(step, dryRun); !line.empty()) lines += TrFill("%s: %s", {name, line}) + "\n";
         }
         form.Say(lines);
       }
@@ -220,7 +220,7 @@ int UpdateCommand(const CommandContext& context, const std::vector<std::string>&
         std::string prefixed;
         for (size_t start = 0; start < problems.size();) {
           const size_t end = problems.find('\n', start);
-          prefixed += name + ": " + problems.substr(start, end - start) + "\n";
+          prefixed += TrFill("%s: %s", {name, problems.substr(start, end - start)}) + "\n";
           start = end == std::string::npos ? problems.size() : end + 1;
         }
         form.Say(prefixed);
