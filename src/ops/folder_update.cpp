@@ -323,7 +323,7 @@ class RecordRenames {
   RecordRenames(const FolderPlan& plan, const CancelToken* cancel) : plan_(plan), lock_(plan.folder, cancel) {}
 
   // Reads the record, finishes a rename a killed run left, and records what the plan learnt
-  // (play ids, the numbered mark, the new names of missing files). False with `error`.
+  // (play ids, the numbered mark). False with `error`.
   bool Begin(Cause& error) {
     if (!lock_.Held()) {
       error = lock_.Why();
@@ -342,10 +342,6 @@ class RecordRenames {
       RecordedFile* file = record_->FileOf(plan_.seriesId, step.url);
       if (file == nullptr) continue;
       if (!step.playId.empty()) file->playId = step.playId;
-      if (step.action == UpdateAction::Missing && !IsAt(plan_.folder, step.name) &&
-          record_->FileNamed(step.name) == nullptr) {
-        file->name = step.name;
-      }
     }
     return WriteFolderRecord(plan_.folder, *record_, error);
   }
@@ -372,7 +368,18 @@ class RecordRenames {
     return true;
   }
 
-  bool End(Cause& error) { return WriteFolderRecord(plan_.folder, *record_, error); }
+  // Once the files have their names: a missing file's entry takes the name it is fetched again
+  // under, where that name is free now. Then the record is written.
+  bool End(Cause& error) {
+    for (const UpdateStep& step : plan_.steps) {
+      if (step.action != UpdateAction::Missing) continue;
+      RecordedFile* file = record_->FileOf(plan_.seriesId, step.url);
+      if (file != nullptr && !IsAt(plan_.folder, step.name) && record_->FileNamed(step.name) == nullptr) {
+        file->name = step.name;
+      }
+    }
+    return WriteFolderRecord(plan_.folder, *record_, error);
+  }
 
  private:
   const FolderPlan& plan_;

@@ -121,6 +121,15 @@ check "not ours: kept" test "$(cat "$course/第7讲 查找.flv")" = mine
 check "not ours: the episode beside it" same_video "$course/第7讲 查找 (2).flv" 7
 check "missing and not ours: two fetched, exit 0" test "$status" -eq 0 -a "$fetched" -eq 2
 
+# --- a missing file whose place moved is fetched again under its new number
+fresh --number
+rm "$course/4 第4讲 树与二叉树.flv"
+edit $'1 第1讲 绪论\n7 第1.5讲 插入\n2 第2讲 线性表\n3 第3讲 栈与队列\n4 第4讲 树与二叉树\n5 第5讲 图\n6 第6讲 排序'
+update
+check "missing, moved: fetched under its new number" same_video "$course/5 第4讲 树与二叉树.flv" 4
+check "missing, moved: no file at the old name" test ! -e "$course/4 第4讲 树与二叉树.flv"
+check "missing, moved: the record follows" test "$(recorded '5 第4讲 树与二叉树.flv')" -eq 1
+
 # --- a cycle of renames (two titles swapped) goes through a name of ours
 fresh
 edit $'1 第2讲 线性表\n2 第1讲 绪论\n3 第3讲 栈与队列\n4 第4讲 树与二叉树\n5 第5讲 图\n6 第6讲 排序'
