@@ -274,7 +274,6 @@ FolderPlan PlanFolderUpdate(const std::filesystem::path& folder, const Hosts& ho
     if (taken[i] || files[i].series != plan.seriesId || !NamesAVideo(files[i].url)) continue;
     UpdateStep step;
     step.action = UpdateAction::Gone;
-    step.title = files[i].name;
     step.name = files[i].name;
     step.url = files[i].url;
     step.playId = files[i].playId;

@@ -34,7 +34,7 @@ enum class UpdateAction {
 struct UpdateStep {
   UpdateAction action = UpdateAction::Complete;
   int position = 0;   // on the series page; 0 for an episode gone from the site
-  std::string title;  // GBK; the file name for an episode gone from the site
+  std::string title;  // GBK; "" for an episode gone from the site (the site no longer names it)
   std::string name;   // UTF-8: the file's name once the folder is in step
   std::string from;   // UTF-8: its name before, when it is renamed
   std::string url;    // the video address; "" where the site's is unknown
