@@ -531,6 +531,34 @@ TEST(Folders, MadeLookedAtAndFilesRemoved) {
 #endif
 }
 
+// A rename never replaces: onto a file, a folder or a link it is refused and both stay as they
+// were; to a free name or another letter case of its own it is made.
+TEST(Folders, AMoveNeverReplacesWhatIsThere) {
+  TempDir dir;
+  test::WriteAll(dir / "a.flv", "ours");
+  test::WriteAll(dir / "b.flv", "theirs");
+  std::string cause;
+  ASSERT_EQ(MakeFolder(dir / "folder", cause), FolderMade::Made);
+  for (const char* taken : {"b.flv", "folder"}) {
+    EXPECT_FALSE(MoveWithoutReplacing(dir / "a.flv", dir / taken).Ok()) << taken;
+    EXPECT_EQ(ReadAll(dir / "a.flv"), "ours");
+  }
+  EXPECT_EQ(ReadAll(dir / "b.flv"), "theirs");
+  EXPECT_TRUE(IsFolder(dir / "folder"));
+#if !defined(_WIN32)
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "link.flv");  // dangling
+  EXPECT_FALSE(MoveWithoutReplacing(dir / "a.flv", dir / "link.flv").Ok());
+  EXPECT_EQ(WhatIsAt(dir / "elsewhere"), NameHolds::Nothing);
+#endif
+  const WriteResult moved = MoveWithoutReplacing(dir / "a.flv", dir / "c.flv");
+  ASSERT_TRUE(moved.Ok()) << moved.cause;
+  EXPECT_EQ(WhatIsAt(dir / "a.flv"), NameHolds::Nothing);
+  EXPECT_EQ(ReadAll(dir / "c.flv"), "ours");
+  ASSERT_TRUE(MoveWithoutReplacing(dir / "c.flv", dir / "C.flv").Ok());
+  EXPECT_EQ(ReadAll(dir / "C.flv"), "ours");
+  EXPECT_FALSE(MoveWithoutReplacing(dir / "missing.flv", dir / "d.flv").Ok());
+}
+
 #if defined(_WIN32)
 // Every file call of the Windows side takes a path past MAX_PATH: folders made, whole files
 // written, replaced and read, positional writes, locks, sizes, temporaries found and removed.
