@@ -54,6 +54,15 @@ check "new at the end: saved, byte-exact" same_video "$course/第7讲 查找.flv
 check "new at the end: recorded" test "$(recorded '第7讲 查找.flv')" -eq 1
 check "new at the end: summary" grep -q "1 new, 6 complete" "$work/err"
 
+# --- several new episodes at once: each saved whole and recorded
+fresh
+edit "$original"$'\n7 第7讲 查找\n8 第8讲 排序进阶\n9 第9讲 总结'
+update --parallel 3
+check "--parallel 3: exit 0, three fetched" test "$status" -eq 0 -a "$fetched" -eq 3
+check "--parallel 3: each byte-exact" bash -c "$(declare -f same_video); host=$host work=$work
+  same_video '$course/第7讲 查找.flv' 7 && same_video '$course/第8讲 排序进阶.flv' 8 && same_video '$course/第9讲 总结.flv' 9"
+check "--parallel 3: each recorded complete" test "$(grep -c "^file	[0-9]" "$course/.lecdl-index")" -eq 9
+
 # --- inserted in the middle, with numbers, up to ten episodes: every file renamed (the width
 # grows), none fetched again
 fresh --number
