@@ -4,6 +4,7 @@
 #include "ops/folder_record.h"
 #include "ops/save_place.h"
 #include "os/file_io.h"
+#include "os/path_text.h"
 #include "net/fetch.h"
 
 namespace lecdl {
@@ -61,6 +62,30 @@ EpisodeSaved SaveEpisode(RunWaits& form, DownloadEngine& engine, const DownloadS
   }
   RemoveIfEmptyAndOurs(lock, file->path);  // failed or cancelled before a byte came
   return ended(end.result, end.cause);
+}
+
+EpisodeSaved SaveEpisodeAsRow(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
+                              const std::filesystem::path& folder, const EpisodeSource& source, RowEvent event,
+                              OperationEvents& events, ItemOutcome& item) {
+  const EpisodeSaved saved = SaveEpisode(form, engine, settings, folder, source, [&](const EngineStat& stat) {
+    event.phase = RowPhase::Downloading;
+    event.bytes = stat.bytes;
+    event.total = stat.total;
+    event.bytesPerSecond = stat.bytesPerSecond;
+    events.Row(event);
+  });
+  if (saved.result == EpisodeResult::Cancelled) return saved;
+  const bool failed = saved.result == EpisodeResult::Failed;
+  const bool complete = saved.result == EpisodeResult::AlreadyComplete;
+  item.state = failed ? ItemState::Failed : complete ? ItemState::AlreadyComplete : ItemState::Done;
+  item.cause = saved.cause;
+  item.note = saved.note;
+  event.phase = failed ? RowPhase::Failed : complete ? RowPhase::AlreadyComplete : RowPhase::Done;
+  event.cause = saved.cause;
+  event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
+  event.bytes = saved.bytes;
+  events.Row(event);
+  return saved;
 }
 
 }  // namespace lecdl

@@ -12,6 +12,8 @@
 #include "ops/form.h"
 #include "engine/download_engine.h"
 #include "ops/episode_task.h"
+#include "ops/events.h"
+#include "ops/outcome.h"
 
 namespace lecdl {
 
@@ -36,5 +38,13 @@ struct EpisodeSaved {
 EpisodeSaved SaveEpisode(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
                          const std::filesystem::path& folder, const EpisodeSource& source,
                          const ProgressWatch& onProgress);
+
+// SaveEpisode with its row told: `event` (row, title, address and the rest already set) goes to
+// `events` as Downloading after every progress poll, then with its end: done, already complete or
+// failed, with the path, bytes and cause. A cancelled episode's end is not told; otherwise `item`
+// gets its state, cause and note.
+EpisodeSaved SaveEpisodeAsRow(RunWaits& form, DownloadEngine& engine, const DownloadSettings& settings,
+                              const std::filesystem::path& folder, const EpisodeSource& source, RowEvent event,
+                              OperationEvents& events, ItemOutcome& item);
 
 }  // namespace lecdl

@@ -466,26 +466,10 @@ RunOutcome ApplyFolderUpdate(FormPort& form, DownloadEngine& engine, const Downl
       // for the address is taken back whatever its name.
       const std::string base = step.name.substr(0, step.name.size() - std::string(kVideoExtension).size());
       const EpisodeSource source{plan.seriesId, step.url, PathText(base), step.playId};
-      lanes.Add([&, event, source](DownloadEngine& laneEngine, RunWaits& waits) mutable {
-        const EpisodeSaved saved = SaveEpisode(waits, laneEngine, settings, plan.folder, source, [&](const EngineStat& stat) {
-          event.phase = RowPhase::Downloading;
-          event.bytes = stat.bytes;
-          event.total = stat.total;
-          event.bytesPerSecond = stat.bytesPerSecond;
-          events.Row(event);
-        });
-        if (saved.result == EpisodeResult::Cancelled) return;
-        const bool failed = saved.result == EpisodeResult::Failed;
-        const bool complete = saved.result == EpisodeResult::AlreadyComplete;
-        slot.item.state = failed ? ItemState::Failed : complete ? ItemState::AlreadyComplete : ItemState::Done;
-        slot.item.cause = saved.cause;
-        slot.item.note = saved.note;
-        slot.ended = true;
-        event.phase = failed ? RowPhase::Failed : complete ? RowPhase::AlreadyComplete : RowPhase::Done;
-        event.cause = saved.cause;
-        event.path = saved.path.empty() ? std::string() : PathUtf8(saved.path);
-        event.bytes = saved.bytes;
-        events.Row(event);
+      lanes.Add([&, event, source](DownloadEngine& laneEngine, RunWaits& waits) {
+        const EpisodeSaved saved =
+            SaveEpisodeAsRow(waits, laneEngine, settings, plan.folder, source, event, events, slot.item);
+        slot.ended = saved.result != EpisodeResult::Cancelled;
       });
     }
     lanes.Finish();
